@@ -1,0 +1,13 @@
+// "Zod ZirEvarodive": glowing red embers rising from the performer.
+#pragma once
+
+#include "framework/fx_base.h"
+
+namespace fx {
+
+class VYRN_ZirEvarodive : public FXBase {
+public:
+    VYRN_ZirEvarodive();
+};
+
+}  // namespace fx

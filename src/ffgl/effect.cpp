@@ -1,0 +1,86 @@
+#include "ffgl/effect.h"
+
+#include "ffgl/scoped_bindings.h"
+#include "platform/platform.h"
+
+namespace ffglqs {
+namespace {
+
+constexpr char kVertexShader[] = R"(#version 410 core
+layout(location = 0) in vec4 vPosition;
+layout(location = 1) in vec2 vUV;
+uniform vec2 maxUV;
+out vec2 i_uv;
+void main() {
+    gl_Position = vPosition;
+    i_uv = vUV * maxUV;
+}
+)";
+
+constexpr char kFragmentHeader[] = R"(#version 410 core
+out vec4 fragColor;
+uniform vec2 resolution;
+uniform float time;
+uniform float deltaTime;
+uniform int frame;
+uniform float bpm;
+uniform float phase;
+in vec2 i_uv;
+uniform sampler2D inputTexture;
+)";
+
+}  // namespace
+
+Effect::Effect() : frameClock_(fx::platform::monotonicNanoseconds()) {}
+
+Effect::~Effect() = default;
+
+const char* Effect::VertexShaderSource() { return kVertexShader; }
+
+std::string Effect::MainFragmentSource() const {
+    std::string source = kFragmentHeader;
+    for (const auto& param : params_) source += "uniform float " + param->name() + ";\n";
+    source += fragmentText_;
+    return source;
+}
+
+FFResult Effect::InitGL(const FFGLViewportStruct& viewport) {
+    viewport_ = viewport;
+    const bool ready = mainShader_.compile(kVertexShader, MainFragmentSource()) && quad_.create() &&
+                       Init() == ffgl::kSuccess;
+    if (ready) return ffgl::kSuccess;
+    DeInitGL();
+    return ffgl::kFail;
+}
+
+void Effect::DeInitGL() {
+    mainShader_.release();
+    quad_.release();
+    Clean();
+}
+
+void Effect::sendFrameUniforms(const ProcessOpenGLStruct& frame) {
+    ffglex::Program& program = mainShader_;
+    program.setVec2("resolution", static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
+    program.setFloat("time", frameClock_.time());
+    program.setFloat("deltaTime", frameClock_.deltaTime());
+    program.setInt("frame", frameClock_.frame());
+    program.setFloat("bpm", bpm_);
+    program.setFloat("phase", barPhase_);
+    for (const auto& param : params_) program.setFloat(param->name().c_str(), param->value());
+
+    const FFGLTextureStruct* input = frame.numInputTextures > 0 && frame.inputTextures ? frame.inputTextures[0] : nullptr;
+    if (input && input->HardwareWidth > 0 && input->HardwareHeight > 0)
+        program.setVec2("maxUV", static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth),
+                        static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight));
+}
+
+FFResult Effect::ProcessOpenGL(const ProcessOpenGLStruct& frame) {
+    if (!mainShader_.valid()) return ffgl::kFail;
+    frameClock_.step(fx::platform::monotonicNanoseconds(), hostTime_, ffglex::demoClockEnabled());
+    sendFrameUniforms(frame);
+    ffglex::ScopedShaderBinding bound(mainShader_.id());
+    return Render(frame);
+}
+
+}  // namespace ffglqs

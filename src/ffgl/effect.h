@@ -1,0 +1,76 @@
+// The base of every effect instance: its parameter list, main program, quad, host
+// timing and the per-frame call into Render.
+#pragma once
+
+#include "ffgl/abi.h"
+#include "ffgl/frame_clock.h"
+#include "ffgl/params.h"
+#include "ffgl/program.h"
+#include "ffgl/quad.h"
+
+#include <memory>
+#include <string>
+
+namespace ffglqs {
+
+using FFResult = uint32_t;
+
+class Effect {
+public:
+    Effect();
+    virtual ~Effect();
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    // Parameters, in host order.
+    void AddParam(std::unique_ptr<Param> param) { params_.add(std::move(param)); }
+    ParamList& params() { return params_; }
+    const ParamList& params() const { return params_; }
+
+    // The effect's fragment program text; the SDK header and the parameter uniforms go
+    // in front of it when it is compiled.
+    void SetFragmentShader(std::string text) { fragmentText_ = std::move(text); }
+    std::string MainFragmentSource() const;
+    static const char* VertexShaderSource();
+
+    // Host calls.
+    FFResult InitGL(const FFGLViewportStruct& viewport);
+    void DeInitGL();
+    FFResult ProcessOpenGL(const ProcessOpenGLStruct& frame);
+    void SetTime(double seconds) { hostTime_ = seconds; }
+    void SetBeatInfo(float bpm, float barPhase) { bpm_ = bpm; barPhase_ = barPhase; }
+    void Resize(const FFGLViewportStruct& viewport) { viewport_ = viewport; }
+
+    const FFGLViewportStruct& viewport() const { return viewport_; }
+    double hostTime() const { return hostTime_; }
+    float bpm() const { return bpm_; }
+    float barPhase() const { return barPhase_; }
+    const ffglex::FrameClock& frameClock() const { return frameClock_; }
+
+protected:
+    // Called after the main program compiled and the quad exists; 0 on success.
+    virtual FFResult Init() { return ffgl::kSuccess; }
+    // Draws one frame into the framebuffer the host bound, with the main program bound
+    // and its default and parameter uniforms sent.
+    virtual FFResult Render(const ProcessOpenGLStruct& frame) = 0;
+    // Frees what Init and Render made.
+    virtual void Clean() {}
+
+    ffglex::Program& mainShader() { return mainShader_; }
+    const ffglex::Quad& quad() const { return quad_; }
+
+private:
+    void sendFrameUniforms(const ProcessOpenGLStruct& frame);
+
+    ParamList params_;
+    std::string fragmentText_;
+    ffglex::Program mainShader_;
+    ffglex::Quad quad_;
+    FFGLViewportStruct viewport_{};
+    double hostTime_ = 0.0;
+    float bpm_ = 120.0f;
+    float barPhase_ = 0.0f;
+    ffglex::FrameClock frameClock_;
+};
+
+}  // namespace ffglqs

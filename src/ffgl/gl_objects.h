@@ -1,0 +1,90 @@
+// Move-only owners of GL object names. The destructor deletes a non-zero name; valid()
+// says whether creation worked. Live objects are counted per kind, so tests and the
+// soak benchmark can see leaks.
+#pragma once
+
+#include "ffgl/gl.h"
+
+#include <atomic>
+#include <utility>
+
+namespace ffglex {
+
+enum class GlKind { Texture, Framebuffer, Program, Buffer, VertexArray, Query, Count };
+
+// Number of live objects of one kind made through these owners, process-wide.
+int liveGlObjects(GlKind kind);
+void countGlObject(GlKind kind, int delta);
+
+template <GlKind Kind>
+struct GlTraits;
+
+template <>
+struct GlTraits<GlKind::Texture> {
+    static GLuint create() { GLuint id = 0; glGenTextures(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteTextures(1, &id); }
+};
+template <>
+struct GlTraits<GlKind::Framebuffer> {
+    static GLuint create() { GLuint id = 0; glGenFramebuffers(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteFramebuffers(1, &id); }
+};
+template <>
+struct GlTraits<GlKind::Buffer> {
+    static GLuint create() { GLuint id = 0; glGenBuffers(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteBuffers(1, &id); }
+};
+template <>
+struct GlTraits<GlKind::VertexArray> {
+    static GLuint create() { GLuint id = 0; glGenVertexArrays(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteVertexArrays(1, &id); }
+};
+template <>
+struct GlTraits<GlKind::Query> {
+    static GLuint create() { GLuint id = 0; glGenQueries(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteQueries(1, &id); }
+};
+
+template <GlKind Kind>
+class GlObject {
+public:
+    GlObject() = default;
+    static GlObject create() {
+        GlObject object;
+        object.id_ = GlTraits<Kind>::create();
+        if (object.id_) countGlObject(Kind, +1);
+        return object;
+    }
+    ~GlObject() { reset(); }
+    GlObject(GlObject&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    GlObject& operator=(GlObject&& other) noexcept {
+        if (this != &other) {
+            reset();
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    GlObject(const GlObject&) = delete;
+    GlObject& operator=(const GlObject&) = delete;
+
+    GLuint id() const { return id_; }
+    bool valid() const { return id_ != 0; }
+    void reset() {
+        if (id_) {
+            GlTraits<Kind>::destroy(id_);
+            countGlObject(Kind, -1);
+            id_ = 0;
+        }
+    }
+
+private:
+    GLuint id_ = 0;
+};
+
+using Texture = GlObject<GlKind::Texture>;
+using Framebuffer = GlObject<GlKind::Framebuffer>;
+using Buffer = GlObject<GlKind::Buffer>;
+using VertexArray = GlObject<GlKind::VertexArray>;
+using Query = GlObject<GlKind::Query>;
+
+}  // namespace ffglex

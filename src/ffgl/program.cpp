@@ -1,0 +1,179 @@
+#include "ffgl/program.h"
+
+#include "ffgl/gl_objects.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace ffglex {
+namespace {
+
+struct CacheEntry {
+    GLuint program = 0;
+    int references = 0;
+};
+
+using CacheKey = std::tuple<const void*, std::string, std::string>;
+
+struct ProgramCache {
+    std::mutex lock;
+    std::map<CacheKey, CacheEntry> entries;
+};
+
+ProgramCache& cache() {
+    static ProgramCache instance;
+    return instance;
+}
+
+void logError(const char* prefix, const std::string& log) {
+    const std::string message = prefix + log + "\n";
+    fx::platform::debugOutput(message.c_str());
+    std::fputs(message.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+GLuint compileStage(GLenum stage, const std::string& text, const char* errorPrefix) {
+    GLuint shader = glCreateShader(stage);
+    if (!shader) return 0;
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        logError(errorPrefix, log.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram(const std::string& vertexText, const std::string& fragmentText) {
+    GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexText, "Vertex Shader error: ");
+    if (!vertex) return 0;
+    GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentText, "Fragment Shader error: ");
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        logError("Fragment Shader error: ", log.data());
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+Program::Program(Program&& other) noexcept
+    : id_(std::exchange(other.id_, 0)),
+      context_(std::exchange(other.context_, nullptr)),
+      locations_(std::move(other.locations_)) {}
+
+Program& Program::operator=(Program&& other) noexcept {
+    if (this != &other) {
+        release();
+        id_ = std::exchange(other.id_, 0);
+        context_ = std::exchange(other.context_, nullptr);
+        locations_ = std::move(other.locations_);
+    }
+    return *this;
+}
+
+bool Program::compile(const std::string& vertexText, const std::string& fragmentText) {
+    release();
+    const void* context = fx::platform::currentGlContext();
+    ProgramCache& programs = cache();
+    std::lock_guard<std::mutex> guard(programs.lock);
+    CacheKey key(context, vertexText, fragmentText);
+    auto found = programs.entries.find(key);
+    if (found == programs.entries.end()) {
+        GLuint program = linkProgram(vertexText, fragmentText);
+        if (!program) return false;
+        countGlObject(GlKind::Program, +1);
+        found = programs.entries.emplace(std::move(key), CacheEntry{program, 0}).first;
+    }
+    found->second.references += 1;
+    id_ = found->second.program;
+    context_ = context;
+    return true;
+}
+
+void Program::release() {
+    locations_.clear();
+    if (!id_) return;
+    ProgramCache& programs = cache();
+    std::lock_guard<std::mutex> guard(programs.lock);
+    for (auto it = programs.entries.begin(); it != programs.entries.end(); ++it) {
+        if (std::get<0>(it->first) != context_ || it->second.program != id_) continue;
+        if (--it->second.references == 0) {
+            glDeleteProgram(it->second.program);
+            countGlObject(GlKind::Program, -1);
+            programs.entries.erase(it);
+        }
+        break;
+    }
+    id_ = 0;
+    context_ = nullptr;
+}
+
+GLint Program::location(const char* name) {
+    if (!id_) return -1;
+    auto found = locations_.find(name);
+    if (found != locations_.end()) return found->second;
+    const GLint location = glGetUniformLocation(id_, name);
+    locations_.emplace(name, location);
+    return location;
+}
+
+void Program::setFloat(const char* name, float value) {
+    const GLint at = location(name);
+    if (at >= 0) glProgramUniform1f(id_, at, value);
+}
+
+void Program::setVec2(const char* name, float x, float y) {
+    const GLint at = location(name);
+    if (at >= 0) glProgramUniform2f(id_, at, x, y);
+}
+
+void Program::setVec4(const char* name, float x, float y, float z, float w) {
+    const GLint at = location(name);
+    if (at >= 0) glProgramUniform4f(id_, at, x, y, z, w);
+}
+
+void Program::setInt(const char* name, int value) {
+    const GLint at = location(name);
+    if (at >= 0) glProgramUniform1i(id_, at, value);
+}
+
+int cachedProgramCount() {
+    ProgramCache& programs = cache();
+    std::lock_guard<std::mutex> guard(programs.lock);
+    return static_cast<int>(programs.entries.size());
+}
+
+}  // namespace ffglex

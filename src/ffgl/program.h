@@ -1,0 +1,45 @@
+// A linked GL program, shared through a per-context cache: every user in one GL context
+// that compiles identical texts gets the same program, reference-counted.
+#pragma once
+
+#include "ffgl/gl.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace ffglex {
+
+class Program {
+public:
+    Program() = default;
+    ~Program() { release(); }
+    Program(Program&& other) noexcept;
+    Program& operator=(Program&& other) noexcept;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Compiles and links (or takes the cached program). On failure the driver's log goes
+    // to the debugger output and standard output, and false is returned.
+    bool compile(const std::string& vertexText, const std::string& fragmentText);
+    void release();
+
+    bool valid() const { return id_ != 0; }
+    GLuint id() const { return id_; }
+
+    // Uniform setters by name; a name the program does not declare is ignored.
+    void setFloat(const char* name, float value);
+    void setVec2(const char* name, float x, float y);
+    void setVec4(const char* name, float x, float y, float z, float w);
+    void setInt(const char* name, int value);
+    GLint location(const char* name);
+
+private:
+    GLuint id_ = 0;
+    const void* context_ = nullptr;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+// Number of programs in the cache for all contexts (for tests).
+int cachedProgramCount();
+
+}  // namespace ffglex

@@ -1,0 +1,51 @@
+// The reusable effect framework. An effect derives from FXBase, declares its own
+// parameters, sets configuration fields and ends its constructor with `configure`.
+#pragma once
+
+#include "ffgl/effect.h"
+#include "framework/fx_config.h"
+
+#include <string>
+
+namespace fx {
+
+class FXBase : public ffglqs::Effect {
+public:
+    FXBase();
+    ~FXBase() override;
+
+    const FXConfig& config() const { return config_; }
+    const std::string& mainText() const { return mainText_; }
+    const std::string& preText() const { return preText_; }
+    const std::string& stateText() const { return stateText_; }
+
+protected:
+    // Switches an effect sets before `configure`.
+    void EnablePre(int tableWidth = 0, int tableHeight = 0);
+    void EnableState() { config_.state = true; }
+    void EnableHistory(int frames) { config_.echoFrames = frames; }
+    FXConfig& config() { return config_; }
+
+    // Appends the common parameters, names them for display and composes the program
+    // texts from the effect body. The last call of an effect's constructor.
+    void configure(const std::string& effectBody, bool studio3D, int autoMaterial, int defaultMaskMode);
+
+    ffglqs::FFResult Init() override;
+    ffglqs::FFResult Render(const ProcessOpenGLStruct& frame) override;
+    void Clean() override;
+
+    // Hooks, in slot order; none does anything by default.
+    virtual void onBeforeMainPass() {}
+    virtual void onAfterMainPass() {}
+    virtual void onAfterAnalysis() {}
+    virtual void onBrandUniforms(unsigned /*program*/) {}
+    virtual void onBrandOverlay() {}
+
+private:
+    FXConfig config_;
+    std::string mainText_;
+    std::string preText_;
+    std::string stateText_;
+};
+
+}  // namespace fx

@@ -1,0 +1,32 @@
+#include "host/registration.h"
+
+#include "effects/red_particles/vyrn_zir_evarodive.h"
+#include "ffgl/gl_loader.h"
+
+namespace fx {
+namespace {
+
+ffgl::PluginDescription zirEvarodiveDescription() {
+    ffgl::PluginDescription description;
+    description.uniqueId = "KRX7";
+    description.name = "Zod ZirEvarodive";
+    description.apiMajor = 2;
+    description.apiMinor = 1;
+    description.versionMajor = 1;
+    description.versionMinor = 0;
+    description.type = ffgl::kEffect;
+    description.description = "";
+    description.about = "";
+    description.factory = [] { return std::make_unique<VYRN_ZirEvarodive>(); };
+    description.loadGl = ffglex::loadGlEntryPointsOnce;
+    return description;
+}
+
+// Built when the library loads, so the record exists before the host's first call.
+ffgl::Plugin gPlugin(zirEvarodiveDescription());
+
+}  // namespace
+
+ffgl::Plugin& plugin() { return gPlugin; }
+
+}  // namespace fx
