@@ -1,0 +1,106 @@
+#include "support/gl_test.h"
+
+#include "ffgl/gl_loader.h"
+#include "ffgl/quad.h"
+#include "ffgl/render_target.h"
+#include "ffgl/scoped_bindings.h"
+
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace fxtest {
+namespace {
+
+struct SharedContext {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    bool loaded = false;
+};
+
+SharedContext makeContext() {
+    SharedContext shared;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return shared;
+    shared.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (shared.display == EGL_NO_DISPLAY || !eglInitialize(shared.display, nullptr, nullptr)) return shared;
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    eglChooseConfig(shared.display, configAttributes, &config, 1, &count);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    shared.context = eglCreateContext(shared.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                      contextAttributes);
+    if (shared.context == EGL_NO_CONTEXT) return shared;
+    if (!eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context)) return shared;
+    shared.loaded = ffglex::loadGlEntryPointsOnce();
+    return shared;
+}
+
+const SharedContext& sharedContext() {
+    static const SharedContext shared = makeContext();
+    return shared;
+}
+
+}  // namespace
+
+void GlTest::SetUpTestSuite() { sharedContext(); }
+
+void GlTest::SetUp() {
+    const SharedContext& shared = sharedContext();
+    ASSERT_TRUE(shared.loaded) << "no GL 4.1 core context from EGL (surfaceless Mesa)";
+    eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void GlTest::TearDown() {
+    if (!sharedContext().loaded) return;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error behind";
+}
+
+const char* passThroughVertexShader() {
+    return R"(#version 410 core
+layout(location = 0) in vec4 vPosition;
+layout(location = 1) in vec2 vUV;
+out vec2 uv;
+out vec2 i_uv;
+void main() {
+    gl_Position = vPosition;
+    uv = vUV;
+    i_uv = vUV;
+}
+)";
+}
+
+std::vector<float> readTexture(GLuint texture, int width, int height) {
+    std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    ffglex::Framebuffer framebuffer = ffglex::Framebuffer::create();
+    ffglex::ScopedFBOBinding bound(framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    return texels;
+}
+
+std::vector<float> drawToFloats(ffglex::Program& program, int width, int height) {
+    ffglex::RenderTarget target;
+    if (!target.create(width, height, GL_RGBA32F)) return {};
+    ffglex::Quad quad;
+    if (!quad.create()) return {};
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    {
+        ffglex::ScopedFBOBinding bound(target.framebuffer());
+        glViewport(0, 0, width, height);
+        ffglex::ScopedShaderBinding shader(program.id());
+        quad.draw();
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return readTexture(target.texture(), width, height);
+}
+
+}  // namespace fxtest

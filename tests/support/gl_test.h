@@ -1,0 +1,33 @@
+// A GoogleTest fixture for GL tests: one shared surfaceless EGL context (Mesa's software
+// renderer) for the whole test program, the plug-in's GL entry points loaded, and a check
+// that no test leaves a GL error behind.
+#pragma once
+
+#include "ffgl/gl.h"
+#include "ffgl/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fxtest {
+
+class GlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A vertex shader handing `uv` (0..1) and `i_uv` (= uv) to the fragment stage.
+const char* passThroughVertexShader();
+
+// Draws the program over a w x h RGBA32F target and returns the texels, bottom row
+// first, four floats each. The program is bound for the draw only.
+std::vector<float> drawToFloats(ffglex::Program& program, int width, int height);
+
+// Reads back a texture's level 0 as floats (RGBA), bottom row first.
+std::vector<float> readTexture(GLuint texture, int width, int height);
+
+}  // namespace fxtest
