@@ -5,13 +5,9 @@
 namespace ffglex {
 namespace {
 
-// Pixel transfer type matching each colour format, for the initial (empty) upload.
+// Pixel transfer type of the initial (empty) upload: bytes for RGBA8, floats otherwise.
 GLenum transferTypeFor(GLenum internalFormat) {
-    switch (internalFormat) {
-        case GL_RGBA16F: return GL_HALF_FLOAT;
-        case GL_RGBA32F: return GL_FLOAT;
-        default: return GL_UNSIGNED_BYTE;
-    }
+    return internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
 }
 
 }  // namespace
