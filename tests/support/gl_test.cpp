@@ -18,6 +18,18 @@ struct SharedContext {
     bool loaded = false;
 };
 
+EGLContext createCoreContext(EGLDisplay display) {
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    eglChooseConfig(display, configAttributes, &config, 1, &count);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    return eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+}
+
 SharedContext makeContext() {
     SharedContext shared;
     auto getPlatformDisplay =
@@ -25,16 +37,7 @@ SharedContext makeContext() {
     if (!getPlatformDisplay) return shared;
     shared.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (shared.display == EGL_NO_DISPLAY || !eglInitialize(shared.display, nullptr, nullptr)) return shared;
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    eglChooseConfig(shared.display, configAttributes, &config, 1, &count);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
-    shared.context = eglCreateContext(shared.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                      contextAttributes);
+    shared.context = createCoreContext(shared.display);
     if (shared.context == EGL_NO_CONTEXT) return shared;
     if (!eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context)) return shared;
     shared.loaded = ffglex::loadGlEntryPointsOnce();
@@ -62,6 +65,23 @@ void GlTest::TearDown() {
     if (!sharedContext().loaded) return;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error behind";
 }
+
+OtherContext::OtherContext() {
+    const SharedContext& shared = sharedContext();
+    if (!shared.loaded) return;
+    EGLContext context = createCoreContext(shared.display);
+    if (context == EGL_NO_CONTEXT) return;
+    context_ = context;
+    current_ = eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+}
+
+OtherContext::~OtherContext() {
+    const SharedContext& shared = sharedContext();
+    eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context);
+    if (context_) eglDestroyContext(shared.display, static_cast<EGLContext>(context_));
+}
+
+const void* sharedContextKey() { return sharedContext().context; }
 
 const char* passThroughVertexShader() {
     return R"(#version 410 core

@@ -27,6 +27,24 @@ const char* passThroughVertexShader();
 // first, four floats each. The program is bound for the draw only.
 std::vector<float> drawToFloats(ffglex::Program& program, int width, int height);
 
+// Makes a second GL context current for its scope (shared with nothing), then the
+// fixture's context again.
+class OtherContext {
+public:
+    OtherContext();
+    ~OtherContext();
+    OtherContext(const OtherContext&) = delete;
+    OtherContext& operator=(const OtherContext&) = delete;
+    bool current() const { return current_; }
+
+private:
+    void* context_ = nullptr;
+    bool current_ = false;
+};
+
+// The fixture's context (the key the plug-in's caches see).
+const void* sharedContextKey();
+
 // Reads back a texture's level 0 as floats (RGBA), bottom row first.
 std::vector<float> readTexture(GLuint texture, int width, int height);
 
