@@ -1,0 +1,125 @@
+#include "framework/frame_targets.h"
+
+#include "ffgl/scoped_bindings.h"
+
+namespace fx {
+namespace {
+
+constexpr GLenum kField = GL_RGBA16F;
+
+bool createPair(ffglex::PingPong& pair, Size size, GLenum format) {
+    pair.release();
+    return pair[0].create(size.width, size.height, format) && pair[1].create(size.width, size.height, format);
+}
+
+}  // namespace
+
+void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const ffglex::RenderTarget* target : targets) {
+        if (!target->valid()) continue;
+        ffglex::ScopedFBOBinding bound(target->framebuffer());
+        glViewport(0, 0, target->width(), target->height());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, bool* recreated) {
+    *recreated = false;
+    if (size == fieldSize && maskFieldRaw.valid() && maskBlurH.valid()) return true;
+    *recreated = true;
+    fieldSize = Size{};
+
+    bool ok = maskFieldRaw.create(size.width, size.height, kField) &&
+              maskBlurH.create(size.width, size.height, kField) && createPair(maskField, size, kField);
+    maskField.restartWarmUp();
+
+    if (ok && motion) {
+        ok = createPair(motionField, size, kField);
+        clearTargets({&motionField[0], &motionField[1]});
+        motionField.restartWarmUp();
+    }
+    for (int k = 0; ok && k < 2; ++k) {
+        ok = physField[k].create(size.width, size.height, kField) && physVTex[k].create(size.width, size.height, kField);
+        if (ok && k == 0 && genericInertia) ok = inertiaField.create(size.width, size.height, kField);
+        clearTargets({&physField[k], &physVTex[k]});
+    }
+    physField.restartWarmUp();
+
+    if (ok) fieldSize = size;
+    return ok;
+}
+
+bool FrameTargets::ensureStab(Size size) {
+    if (size == stabSize && stabTex.valid()) return true;
+    stabTex[0].release();
+    const bool first = stabTex[0].create(size.width, size.height, GL_RGBA8);
+    stabTex[1].release();
+    const bool second = first && stabTex[1].create(size.width, size.height, GL_RGBA8);
+    revealField.release();
+    stabSize = size;
+    stabTex.restartWarmUp();
+    revealField.restartWarmUp();
+    return first && second;
+}
+
+bool FrameTargets::ensureReveal() {
+    if (revealField[0].valid()) return revealField.valid();
+    const bool ok = createPair(revealField, stabSize, GL_RGBA8);
+    revealField.restartWarmUp();
+    if (!ok) revealField.release();
+    return ok;
+}
+
+bool FrameTargets::ensureEcho(Size size, int count, bool* recreated) {
+    *recreated = false;
+    if (size == echoSize) return echoSize.width > 0;
+    for (ffglex::RenderTarget& slot : echoTex) slot.release();
+    bool ok = true;
+    for (int k = 0; ok && k < count && k < kMaxEchoFrames; ++k) ok = echoTex[k].create(size.width, size.height, GL_RGBA8);
+    echoSize = ok ? size : Size{};
+    *recreated = ok;
+    return ok;
+}
+
+bool FrameTargets::ensurePre(Size size, GLenum format) {
+    if (size == preSize && preTex.valid()) return true;
+    const bool ok = preTex.create(size.width, size.height, format);
+    preSize = ok ? size : Size{};
+    return ok;
+}
+
+bool FrameTargets::ensureState(Size size, bool* recreated) {
+    *recreated = false;
+    if (size == stateSize && stateTex.valid()) return true;
+    const bool ok = createPair(stateTex, size, GL_RGBA16F);
+    stateSize = ok ? size : Size{};
+    if (ok) clearTargets({&stateTex[0], &stateTex[1]});
+    *recreated = ok;
+    return ok;
+}
+
+void FrameTargets::release() {
+    maskFieldRaw.release();
+    maskBlurH.release();
+    maskField.release();
+    motionField.release();
+    physVTex.release();
+    physField.release();
+    inertiaField.release();
+    stabTex.release();
+    revealField.release();
+    for (ffglex::RenderTarget& slot : echoTex) slot.release();
+    preTex.release();
+    stateTex.release();
+    releaseSharedTarget(scaledTex);
+    releaseSharedTarget(fxTex);
+    fieldSize = stabSize = echoSize = preSize = stateSize = scaledSize = Size{};
+    echoNext = 0;
+    lastCapture = -1.0;
+}
+
+}  // namespace fx

@@ -1,0 +1,72 @@
+// Every render target of one FXBase instance, with the sizes they were made at and the
+// rules for (re)making them on demand. Shared targets come from the shared cache.
+#pragma once
+
+#include "ffgl/ping_pong.h"
+#include "ffgl/render_target.h"
+#include "framework/shared_target_cache.h"
+#include "framework/size_rules.h"
+
+#include <initializer_list>
+
+namespace fx {
+
+constexpr int kMaxEchoFrames = 4;
+
+// Clears targets to (0, 0, 0, 0), restoring the viewport afterwards.
+void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets);
+
+struct FrameTargets {
+    // The field grid.
+    ffglex::RenderTarget maskFieldRaw, maskBlurH;
+    ffglex::PingPong maskField;
+    ffglex::PingPong motionField;
+    ffglex::PingPong physVTex;   // flips together with physField
+    ffglex::PingPong physField;  // its warm-up counter serves both physics pairs
+    ffglex::RenderTarget inertiaField;
+    Size fieldSize;
+
+    // The stabilised input and the motion history at the stab size.
+    ffglex::PingPong stabTex;
+    ffglex::PingPong revealField;
+    Size stabSize;
+
+    // Echo frames: a ring of up to four past inputs.
+    ffglex::RenderTarget echoTex[kMaxEchoFrames];
+    Size echoSize;
+    int echoNext = 0;
+    double echoTimes[kMaxEchoFrames] = {};
+    double lastCapture = -1.0;
+
+    ffglex::RenderTarget preTex;
+    Size preSize;
+
+    ffglex::PingPong stateTex;
+    Size stateSize;
+
+    SharedTargetRef scaledTex;
+    SharedTargetRef fxTex;
+    Size scaledSize;
+
+    // Re-creates the field targets when the size changed or one is missing; clears the
+    // motion and physics pairs and restarts their warm-ups. False when a creation failed;
+    // `recreated` tells whether anything was made.
+    bool allocateFields(Size size, bool motion, bool genericInertia, bool* recreated);
+
+    // Makes the stab pair at this size when needed (releasing the reveal pair with it).
+    // True when both stab targets exist.
+    bool ensureStab(Size size);
+    // Makes the reveal pair at the stab size when missing. True when it exists.
+    bool ensureReveal();
+    // Re-creates the first `count` echo slots on a size change. True when they exist;
+    // `recreated` tells whether they were made in this call.
+    bool ensureEcho(Size size, int count, bool* recreated);
+    bool ensurePre(Size size, GLenum format);
+    // Re-creates and clears the state pair on a size change.
+    bool ensureState(Size size, bool* recreated);
+
+    // Releases everything and forgets every size and the echo history (on Clean).
+    void release();
+};
+
+}  // namespace fx
