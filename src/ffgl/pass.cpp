@@ -4,12 +4,11 @@
 
 namespace ffglex {
 
-ScopedTextureUnits::ScopedTextureUnits(std::initializer_list<TextureOnUnit> textures) {
-    for (const TextureOnUnit& binding : textures) {
-        if (count_ == kMaxUnits) break;
-        glActiveTexture(GL_TEXTURE0 + binding.unit);
-        glBindTexture(GL_TEXTURE_2D, binding.texture);
-        units_[count_++] = binding.unit;
+ScopedTextureUnits::ScopedTextureUnits(const TextureOnUnit* begin, const TextureOnUnit* end) {
+    for (const TextureOnUnit* binding = begin; binding != end && count_ < TextureUnitList::kCapacity; ++binding) {
+        glActiveTexture(GL_TEXTURE0 + binding->unit);
+        glBindTexture(GL_TEXTURE_2D, binding->texture);
+        units_[count_++] = binding->unit;
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -22,13 +21,26 @@ ScopedTextureUnits::~ScopedTextureUnits() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void drawPass(const RenderTarget& target, const Program& program, const Quad& quad,
-              std::initializer_list<TextureOnUnit> textures) {
+namespace {
+
+void drawInto(const RenderTarget& target, const Program& program, const Quad& quad, const TextureOnUnit* begin,
+              const TextureOnUnit* end) {
     ScopedFBOBinding boundTarget(target.framebuffer());
     glViewport(0, 0, target.width(), target.height());
     ScopedShaderBinding boundProgram(program.id());
-    ScopedTextureUnits boundTextures(textures);
+    ScopedTextureUnits boundTextures(begin, end);
     quad.draw();
+}
+
+}  // namespace
+
+void drawPass(const RenderTarget& target, const Program& program, const Quad& quad,
+              std::initializer_list<TextureOnUnit> textures) {
+    drawInto(target, program, quad, textures.begin(), textures.end());
+}
+
+void drawPass(const RenderTarget& target, const Program& program, const Quad& quad, const TextureUnitList& textures) {
+    drawInto(target, program, quad, textures.begin(), textures.end());
 }
 
 }  // namespace ffglex

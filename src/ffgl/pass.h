@@ -19,19 +19,38 @@ struct TextureOnUnit {
 void drawPass(const RenderTarget& target, const Program& program, const Quad& quad,
               std::initializer_list<TextureOnUnit> textures);
 
+// A short list of textures on units, built up pass by pass.
+class TextureUnitList {
+public:
+    static constexpr int kCapacity = 16;
+    void add(GLuint unit, GLuint texture) {
+        if (count_ < kCapacity) items_[count_++] = {unit, texture};
+    }
+    const TextureOnUnit* begin() const { return items_; }
+    const TextureOnUnit* end() const { return items_ + count_; }
+
+private:
+    TextureOnUnit items_[kCapacity] = {};
+    int count_ = 0;
+};
+
 // Binds the textures on their units for a scope; at its end each unit is unbound and
 // unit 0 made active.
 class ScopedTextureUnits {
 public:
-    explicit ScopedTextureUnits(std::initializer_list<TextureOnUnit> textures);
+    explicit ScopedTextureUnits(std::initializer_list<TextureOnUnit> textures)
+        : ScopedTextureUnits(textures.begin(), textures.end()) {}
+    explicit ScopedTextureUnits(const TextureUnitList& textures) : ScopedTextureUnits(textures.begin(), textures.end()) {}
+    ScopedTextureUnits(const TextureOnUnit* begin, const TextureOnUnit* end);
     ~ScopedTextureUnits();
     ScopedTextureUnits(const ScopedTextureUnits&) = delete;
     ScopedTextureUnits& operator=(const ScopedTextureUnits&) = delete;
 
 private:
-    static constexpr int kMaxUnits = 16;
-    GLuint units_[kMaxUnits] = {};
+    GLuint units_[TextureUnitList::kCapacity] = {};
     int count_ = 0;
 };
+
+void drawPass(const RenderTarget& target, const Program& program, const Quad& quad, const TextureUnitList& textures);
 
 }  // namespace ffglex

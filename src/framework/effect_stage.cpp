@@ -1,0 +1,251 @@
+#include "framework/effect_stage.h"
+
+#include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
+
+#include <embedded_shaders.h>
+
+#include <algorithm>
+
+namespace fx {
+namespace {
+
+// Fixed units of the samplers the effect passes share with the main pass.
+enum Unit : GLuint {
+    kInputUnit = 0,
+    kMaskFieldUnit = 1,
+    kMotionFieldUnit = 3,
+    kPreUnit = 4,
+    kPhysFieldUnit = 5,
+    kRevealUnit = 6,
+    kStateUnit = 8,
+    kEchoUnit0 = 9,
+    kInertiaUnit = 15,
+};
+
+constexpr const char* kEchoSamplers[kMaxEchoFrames] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
+
+void addPre(const FXConfig& config, const FrameTargets& targets, ffglex::Program& program,
+            ffglex::TextureUnitList& units) {
+    if (!config.pre || !targets.preTex.valid()) return;
+    units.add(kPreUnit, targets.preTex.texture());
+    program.setInt("preTex", kPreUnit);
+    program.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
+                    1.0f / static_cast<float>(targets.preSize.height));
+}
+
+}  // namespace
+
+bool EffectStage::compileForInit(const FXConfig& config) {
+    if (config.echoFrames <= 0) return true;
+    return echoCapture_.compile(glsl::fullscreen_vertex, glsl::echo_capture);
+}
+
+void EffectStage::release() {
+    echoCapture_.release();
+    outputCopy_.release();
+    outputCopyFailed_ = false;
+}
+
+bool EffectStage::outputCopyReady() {
+    if (!outputCopy_.valid() && !outputCopyFailed_)
+        outputCopyFailed_ = !outputCopy_.compile(glsl::fullscreen_vertex, glsl::output_copy);
+    return outputCopy_.valid();
+}
+
+void EffectStage::addSharedFields(const FXConfig& config, const FrameValues& frame, const FrameTargets& targets,
+                                  ffglex::Program& program, ffglex::TextureUnitList& units) {
+    units.add(kInputUnit, frame.framePicture);
+    program.setInt("inputTexture", kInputUnit);
+    program.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
+    units.add(kMaskFieldUnit, targets.maskField.newest().texture());
+    program.setInt("maskField", kMaskFieldUnit);
+    program.setVec2("fieldTexel", frame.fieldTexelX, frame.fieldTexelY);
+    program.setFloat("beatClock", frame.beatClock);
+    if (config.motion) {
+        units.add(kMotionFieldUnit, targets.motionField.newest().texture());
+        program.setInt("motionField", kMotionFieldUnit);
+    }
+    units.add(kPhysFieldUnit, targets.physField.newest().texture());
+    program.setInt("physField", kPhysFieldUnit);
+}
+
+void EffectStage::runHist(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+                          FrameTargets& targets, const ffglex::Quad& quad) {
+    const int count = std::min(config.echoFrames, kMaxEchoFrames);
+    if (count <= 0) return;
+    bool recreated = false;
+    const bool ready =
+        targets.ensureEcho(budgetedSizeFor(frame.entry.width, frame.entry.height, config.echoScale), count, &recreated);
+
+    const double now = frame.hostTime;
+    const double gap = now - targets.lastCapture;
+    const bool reset = targets.lastCapture < 0.0 || !(gap >= 0.0) || gap > 1.5 || recreated;
+    const double delay = params.delay.present ? std::max(0.02, static_cast<double>(params.delay.value))
+                                              : static_cast<double>(config.echoDelay);
+    if (!ready || !echoCapture_.valid() || !(reset || gap >= delay)) return;
+
+    echoCapture_.setInt("inputTexture", kInputUnit);
+    echoCapture_.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
+    auto capture = [&](int slot) {
+        ffglex::drawPass(targets.echoTex[slot], echoCapture_, quad, {{kInputUnit, frame.framePicture}});
+        targets.echoTimes[slot] = now;
+    };
+    if (reset) {
+        for (int slot = 0; slot < count; ++slot) capture(slot);
+        targets.echoNext = 0;
+    } else {
+        capture(targets.echoNext);
+        targets.echoNext = (targets.echoNext + 1) % count;
+    }
+    targets.lastCapture = now;
+    frame.entry.apply();
+}
+
+void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
+                         const EffectPrograms& programs, const ffglex::Quad& quad) {
+    if (!config.pre || !programs.pre || !programs.pre->valid()) return;
+    PreSizeInputs size;
+    size.scaled = frame.scaled;
+    size.viewportHeight = frame.entry.height;
+    size.renderScale = frame.scale;
+    size.preScale = config.preScale;
+    size.pixelBudget = config.prePixelBudget;
+    size.fixedTable = {config.preWidth, config.preHeight};
+    const bool fixedTable = config.preWidth > 0 && config.preHeight > 0;
+    if (targets.ensurePre(preSizeFor(size), fixedTable ? GL_RGBA32F : GL_RGBA16F)) {
+        ffglex::Program& pre = *programs.pre;
+        programs.sendDefaults(pre);
+        pre.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
+        ffglex::TextureUnitList units;
+        addSharedFields(config, frame, targets, pre, units);
+        pre.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
+                    1.0f / static_cast<float>(targets.preSize.height));
+        ffglex::drawPass(targets.preTex, pre, quad, units);
+    }
+    frame.entry.apply();
+}
+
+void EffectStage::runState(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
+                           const EffectPrograms& programs, StateInterval& interval, const ffglex::Quad& quad) {
+    if (!config.state) return;
+    bool recreated = false;
+    const bool ready =
+        targets.ensureState(budgetedSizeFor(frame.entry.width, frame.entry.height, config.stateScale), &recreated);
+    const bool reset = interval.update(frame.hostTime, recreated);
+    if (reset && ready) clearTargets({&targets.stateTex[0], &targets.stateTex[1]});
+
+    if (ready && programs.state && programs.state->valid()) {
+        ffglex::Program& state = *programs.state;
+        for (int i = 0; i < config.stateIterations; ++i) {
+            state.setInt("stateIter", i);
+            programs.sendDefaults(state);
+            state.setVec2("resolution", static_cast<float>(frame.entry.width), static_cast<float>(frame.entry.height));
+            ffglex::TextureUnitList units;
+            addSharedFields(config, frame, targets, state, units);
+            units.add(kStateUnit, targets.stateTex.newest().texture());
+            state.setInt("stateTex", kStateUnit);
+            state.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
+                          1.0f / static_cast<float>(targets.stateSize.height));
+            state.setFloat("stateDt", interval.stateDt());
+            addPre(config, targets, state, units);
+            ffglex::drawPass(targets.stateTex.older(), state, quad, units);
+            targets.stateTex.flip();
+        }
+    }
+    frame.entry.apply();
+}
+
+OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+                                FrameTargets& targets, const EffectPrograms& programs, const MainPassHooks& hooks,
+                                const ffglex::Quad& quad) {
+    const bool debrisWanted = roundToInt(params.material.orElse(0.0f)) != 0 && params.debris.orElse(0.0f) > 0.001f;
+    OutputPath path = OutputPath::Direct;
+    const ffglex::RenderTarget* offscreen = nullptr;
+    if (debrisWanted && hooks.debrisReady && hooks.debrisReady(frame.scaled) && targets.fxTex.held()) {
+        path = OutputPath::Debris;
+        offscreen = targets.fxTex.target();
+    } else if (frame.scale < 0.999f) {
+        if (outputCopyReady() && acquireSharedTarget(targets.scaledTex, frame.scaled.width, frame.scaled.height)) {
+            path = OutputPath::ReducedScale;
+            offscreen = targets.scaledTex.target();
+            targets.scaledSize = frame.scaled;
+        } else {
+            targets.scaledSize = Size{};
+        }
+    }
+
+    ffglex::Program& main = *programs.main;
+    // The offscreen target stays bound for the main pass only; the host's framebuffer
+    // comes back at the end of this scope.
+    GLint hostDraw = 0, hostRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &hostRead);
+    if (offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen->framebuffer());
+        glViewport(0, 0, frame.scaled.width, frame.scaled.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        main.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
+    }
+
+    ffglex::TextureUnitList units;
+    addSharedFields(config, frame, targets, main, units);
+    if (config.genericInertia) {
+        if (frame.bigOutput && targets.inertiaField.valid()) {
+            units.add(kInertiaUnit, targets.inertiaField.texture());
+            main.setInt("inertiaField", kInertiaUnit);
+        }
+        main.setFloat("fxInertiaPre", frame.bigOutput && targets.inertiaField.valid() ? 1.0f : 0.0f);
+    }
+    if (config.motionReveal && targets.revealField.valid()) {
+        units.add(kRevealUnit, targets.revealField.newest().texture());
+        main.setInt("revealField", kRevealUnit);
+    }
+    const int echoCount = std::min(config.echoFrames, kMaxEchoFrames);
+    if (echoCount > 0 && targets.echoSize.width > 0) {
+        float ages[kMaxEchoFrames];
+        for (int i = 0; i < kMaxEchoFrames; ++i) {
+            const int slot = ((targets.echoNext - 1 - std::min(i, echoCount - 1)) % echoCount + echoCount) % echoCount;
+            units.add(kEchoUnit0 + static_cast<GLuint>(i), targets.echoTex[slot].texture());
+            main.setInt(kEchoSamplers[i], static_cast<int>(kEchoUnit0) + i);
+            ages[i] = static_cast<float>(std::max(0.0, frame.hostTime - targets.echoTimes[slot]));
+        }
+        main.setVec4("echoAge", ages[0], ages[1], ages[2], ages[3]);
+        main.setInt("echoCount", echoCount);
+    }
+    if (config.state && targets.stateTex.valid()) {
+        units.add(kStateUnit, targets.stateTex.newest().texture());
+        main.setInt("stateTex", kStateUnit);
+        main.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
+                     1.0f / static_cast<float>(targets.stateSize.height));
+    }
+    addPre(config, targets, main, units);
+    if (config.brand && hooks.brandUniforms) hooks.brandUniforms(main.id());
+    {
+        ffglex::ScopedShaderBinding boundProgram(main.id());
+        ffglex::ScopedTextureUnits boundTextures(units);
+        if (hooks.beforeMainPass) hooks.beforeMainPass();
+        quad.draw();
+        if (hooks.afterMainPass) hooks.afterMainPass();
+        if (config.brand && hooks.brandOverlay) hooks.brandOverlay();
+    }
+    if (offscreen) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(hostDraw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostRead));
+    }
+    frame.entry.apply();
+    return path;
+}
+
+void EffectStage::runBlit(OutputPath path, const FrameValues& frame, const FrameTargets& targets,
+                          const ffglex::Quad& quad) {
+    if (path != OutputPath::ReducedScale || !targets.scaledTex.held()) return;
+    frame.entry.apply();
+    outputCopy_.setInt("src", 0);
+    ffglex::ScopedShaderBinding boundProgram(outputCopy_.id());
+    ffglex::ScopedTextureUnits boundTextures({{0, targets.scaledTex.target()->texture()}});
+    quad.draw();
+}
+
+}  // namespace fx
