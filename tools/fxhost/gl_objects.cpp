@@ -41,4 +41,12 @@ RenderTarget::RenderTarget(int width, int height) : width_(width), height_(heigh
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+Image RenderTarget::read() const {
+    ScopedFramebuffer bind(framebuffer_.id());
+    Image image(width_, height_);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    image.rgba = rowsReversed(image.rgba, width_, height_);  // GL's first row is the bottom one
+    return image;
+}
+
 }  // namespace fxhost

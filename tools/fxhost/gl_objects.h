@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fxhost/gl.h"
+#include "fxhost/image.h"
 
 namespace fxhost {
 
@@ -82,6 +83,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool complete() const { return complete_; }
+    // The pixels as RGBA8, top row first.
+    Image read() const;
 
 private:
     GlTexture texture_;

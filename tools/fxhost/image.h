@@ -1,6 +1,7 @@
 // An RGBA8 picture in memory, top row first (the order of PNG files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,9 @@ struct Image {
     Image(int w, int h);
 
     bool empty() const { return width <= 0 || height <= 0; }
-    std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
     const std::uint8_t* pixel(int x, int y) const {
-        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     }
 };
 

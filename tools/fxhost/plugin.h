@@ -20,6 +20,7 @@ public:
         return plugMain_(code, input, instance);
     }
     const std::string& path() const { return library_.path(); }
+    bool exportsSetLogCallback() const { return library_.symbol("SetLogCallback") != nullptr; }
 
 private:
     SharedLibrary library_;

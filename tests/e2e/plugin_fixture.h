@@ -1,0 +1,31 @@
+// The built plug-in loaded into the headless host with a fresh GL context, as a host
+// would hold it. Every test ends by checking that no call broke the GL state contract.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ffgl/abi.h"
+#include "fxhost/gl_context.h"
+#include "fxhost/host.h"
+#include "fxhost/plugin.h"
+
+namespace fxtest {
+
+class PluginTest : public ::testing::Test {
+protected:
+    PluginTest() : plugin_(FX_PLUGIN_PATH), context_(fxhost::createGlContext()), host_(plugin_, *context_) {}
+
+    void TearDown() override {
+        for (const fxhost::GlStateViolation& v : host_.violations()) ADD_FAILURE() << describeViolation(v);
+    }
+
+    std::uint32_t parameterCount() { return host_.callUInt(ffgl::kGetNumParameters); }
+
+    fxhost::Plugin plugin_;
+    std::unique_ptr<fxhost::GlContext> context_;
+    fxhost::Host host_;
+};
+
+}  // namespace fxtest

@@ -1,0 +1,116 @@
+#include "fxhost/cli_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace fxhost {
+namespace {
+
+int wholeNumber(const std::string& option, const std::string& text, int min, int max) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE)
+        throw UsageError(option + ": '" + text + "' is not a whole number");
+    if (value < min || value > max)
+        throw UsageError(option + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+    return static_cast<int>(value);
+}
+
+double positiveNumber(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0)
+        throw UsageError(option + ": '" + text + "' is not a positive number");
+    return value;
+}
+
+constexpr int kMaxSide = 16384;
+
+void parseSize(const std::string& text, CliOptions& options) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT");
+    options.width = wholeNumber("--size", text.substr(0, x), 1, kMaxSide);
+    options.height = wholeNumber("--size", text.substr(x + 1), 1, kMaxSide);
+    options.sizeGiven = true;
+}
+
+void parseParameter(const std::string& text, CliOptions& options) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw UsageError("--param: '" + text + "' is not NAME=VALUE");
+    options.parameters.push_back({text.substr(0, equals), text.substr(equals + 1)});
+}
+
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    std::function<void(const std::string& value, CliOptions& options)> apply;
+};
+
+const std::vector<OptionRule>& optionRules() {
+    static const std::vector<OptionRule> rules = {
+        {"--plugin", true, [](const std::string& v, CliOptions& o) { o.pluginPath = v; }},
+        {"--frames", true, [](const std::string& v, CliOptions& o) { o.frames = wholeNumber("--frames", v, 1, 1000000); }},
+        {"--size", true, parseSize},
+        {"--out", true, [](const std::string& v, CliOptions& o) { o.outDir = v; }},
+        {"--param", true, parseParameter},
+        {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
+        {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
+        {"--fps", true, [](const std::string& v, CliOptions& o) { o.fps = positiveNumber("--fps", v); }},
+        {"--describe", false, [](const std::string&, CliOptions& o) { o.describe = true; }},
+        {"--help", false, [](const std::string&, CliOptions& o) { o.help = true; }},
+    };
+    return rules;
+}
+
+}  // namespace
+
+CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        // "--name value" or "--name=value"
+        std::string name = arguments[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            inlineValue = true;
+        }
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& r : optionRules())
+            if (name == r.name) rule = &r;
+        if (!rule) throw UsageError("unknown argument '" + arguments[i] + "'");
+        if (rule->takesValue && !inlineValue) {
+            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+            value = arguments[++i];
+        } else if (!rule->takesValue && inlineValue) {
+            throw UsageError(name + " takes no value");
+        }
+        rule->apply(value, options);
+    }
+    if (!options.help && options.pluginPath.empty()) throw UsageError("--plugin PATH is required");
+    return options;
+}
+
+std::string usageText() {
+    return "usage: ffgl_host --plugin PATH [options]\n"
+           "Renders a clip through an FFGL 2 effect with a headless OpenGL context and checks the\n"
+           "GL state the plug-in hands back after every call.\n"
+           "  --plugin PATH        the plug-in library\n"
+           "  --frames N           frames to render (default 30; one per file with --input-dir)\n"
+           "  --size WxH           output size and size of the built-in clip (default 640x360)\n"
+           "  --out DIR            output folder for frame_0001.png... (straight alpha; default out)\n"
+           "  --param NAME=VALUE   set a parameter (blanks or underscores; an option by label or value)\n"
+           "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
+           "  --hw-pad PX          allocate the input texture PX texels larger than the picture\n"
+           "  --fps F              host frame rate; time advances 1/F per frame (default 30)\n"
+           "  --describe           print the plug-in's description and parameters, render nothing\n"
+           "  --help               this text\n"
+           "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations.\n";
+}
+
+}  // namespace fxhost

@@ -1,0 +1,42 @@
+// The command line of ffgl_host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fxhost/host_error.h"
+
+namespace fxhost {
+
+// A command line that cannot be understood.
+class UsageError : public HostError {
+public:
+    using HostError::HostError;
+};
+
+struct ParameterSetting {
+    std::string name;   // as typed: blanks or underscores
+    std::string value;  // a number, or an option's label
+};
+
+struct CliOptions {
+    std::string pluginPath;
+    int frames = 0;  // 0: 30 for the built-in clip, one per file for an input folder
+    int width = 640;
+    int height = 360;
+    bool sizeGiven = false;
+    std::string outDir = "out";
+    std::vector<ParameterSetting> parameters;
+    std::string inputDir;  // empty: the built-in performer clip
+    int hardwarePadding = 0;
+    double fps = 30;
+    bool describe = false;
+    bool help = false;
+};
+
+// Throws UsageError for an unknown option, a missing or malformed value, or no --plugin.
+CliOptions parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string usageText();
+
+}  // namespace fxhost

@@ -1,0 +1,29 @@
+#include "fxhost/host.h"
+
+#include "fxhost/ffgl_codes.h"
+
+namespace fxhost {
+namespace {
+
+GlContext& madeCurrent(GlContext& context) {
+    context.makeCurrent();
+    return context;
+}
+
+}  // namespace
+
+Host::Host(Plugin& plugin, GlContext& context) : plugin_(plugin), context_(madeCurrent(context)) {}
+
+FFMixed Host::call(std::uint32_t code, FFMixed input, void* instance) {
+    context_.makeCurrent();
+    const HostBindings bound = HostBindings::current();
+    const FFMixed result = plugin_.call(code, input, instance);
+    checker_.check(ffglCodeName(code), bound);
+    return result;
+}
+
+bool Host::initialise() { return callUInt(ffgl::kInitialiseV2) == ffgl::kSuccess; }
+
+bool Host::deinitialise() { return callUInt(ffgl::kDeinitialise) == ffgl::kSuccess; }
+
+}  // namespace fxhost

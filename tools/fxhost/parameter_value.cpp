@@ -1,0 +1,37 @@
+#include "fxhost/parameter_value.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ffgl/abi.h"
+#include "fxhost/host_error.h"
+
+namespace fxhost {
+namespace {
+
+bool parseNumber(const std::string& text, float& value) {
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value);
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+float parameterValue(const ParameterInfo& parameter, const std::string& text) {
+    float value = 0;
+    const bool isNumber = parseNumber(text, value);
+    if (parameter.type == ffgl::kTypeOption) {
+        for (const ParameterElement& e : parameter.elements)
+            if ((isNumber && e.value == value) || sameName(e.label, text)) return e.value;
+        throw HostError("parameter " + quoted(parameter.name) + " has no option " + quoted(text));
+    }
+    if (!isNumber) throw HostError("parameter " + quoted(parameter.name) + ": " + quoted(text) + " is not a number");
+    if (parameter.hasRange && (value < parameter.min || value > parameter.max))
+        throw HostError("parameter " + quoted(parameter.name) + ": " + text + " is outside its range " +
+                        std::to_string(parameter.min) + ".." + std::to_string(parameter.max));
+    return value;
+}
+
+}  // namespace fxhost
