@@ -37,10 +37,10 @@ Effect::~Effect() = default;
 
 const char* Effect::VertexShaderSource() { return kVertexShader; }
 
-std::string Effect::MainFragmentSource() const {
+std::string Effect::FragmentSourceFor(const std::string& text) const {
     std::string source = kFragmentHeader;
     for (const auto& param : params_) source += "uniform float " + param->name() + ";\n";
-    source += fragmentText_;
+    source += text;
     return source;
 }
 
@@ -59,8 +59,7 @@ void Effect::DeInitGL() {
     Clean();
 }
 
-void Effect::sendFrameUniforms(const ProcessOpenGLStruct& frame) {
-    ffglex::Program& program = mainShader_;
+void Effect::SendDefaultUniforms(ffglex::Program& program) const {
     program.setVec2("resolution", static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
     program.setFloat("time", frameClock_.time());
     program.setFloat("deltaTime", frameClock_.deltaTime());
@@ -68,17 +67,16 @@ void Effect::sendFrameUniforms(const ProcessOpenGLStruct& frame) {
     program.setFloat("bpm", bpm_);
     program.setFloat("phase", barPhase_);
     for (const auto& param : params_) program.setFloat(param->name().c_str(), param->value());
-
-    const FFGLTextureStruct* input = frame.numInputTextures > 0 && frame.inputTextures ? frame.inputTextures[0] : nullptr;
-    if (input && input->HardwareWidth > 0 && input->HardwareHeight > 0)
-        program.setVec2("maxUV", static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth),
-                        static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight));
 }
 
 FFResult Effect::ProcessOpenGL(const ProcessOpenGLStruct& frame) {
     if (!mainShader_.valid()) return ffgl::kFail;
     frameClock_.step(fx::platform::monotonicNanoseconds(), hostTime_, ffglex::demoClockEnabled());
-    sendFrameUniforms(frame);
+    SendDefaultUniforms(mainShader_);
+    const FFGLTextureStruct* input = frame.numInputTextures > 0 && frame.inputTextures ? frame.inputTextures[0] : nullptr;
+    if (input && input->HardwareWidth > 0 && input->HardwareHeight > 0)
+        mainShader_.setVec2("maxUV", static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth),
+                            static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight));
     ffglex::ScopedShaderBinding bound(mainShader_.id());
     return Render(frame);
 }

@@ -30,7 +30,10 @@ public:
     // The effect's fragment program text; the SDK header and the parameter uniforms go
     // in front of it when it is compiled.
     void SetFragmentShader(std::string text) { fragmentText_ = std::move(text); }
-    std::string MainFragmentSource() const;
+    std::string MainFragmentSource() const { return FragmentSourceFor(fragmentText_); }
+    // Any fragment text of this effect as it is compiled: the SDK header and the
+    // parameter uniforms, then the text.
+    std::string FragmentSourceFor(const std::string& text) const;
     static const char* VertexShaderSource();
 
     // Host calls.
@@ -56,12 +59,14 @@ protected:
     // Frees what Init and Render made.
     virtual void Clean() {}
 
+    // Sends the default uniforms (resolution, time, deltaTime, frame, bpm, phase) and every
+    // parameter value to a program, as the main program gets them each frame.
+    void SendDefaultUniforms(ffglex::Program& program) const;
+
     ffglex::Program& mainShader() { return mainShader_; }
     const ffglex::Quad& quad() const { return quad_; }
 
 private:
-    void sendFrameUniforms(const ProcessOpenGLStruct& frame);
-
     ParamList params_;
     std::string fragmentText_;
     ffglex::Program mainShader_;

@@ -70,8 +70,13 @@ bool FrameTargets::ensureReveal() {
     if (revealField[0].valid()) return revealField.valid();
     const bool ok = createPair(revealField, stabSize, GL_RGBA8);
     revealField.restartWarmUp();
-    if (!ok) revealField.release();
-    return ok;
+    if (!ok) {
+        revealField.release();
+        return false;
+    }
+    // The reveal pass reads its history even while warming up: start it empty.
+    clearTargets({&revealField[0], &revealField[1]});
+    return true;
 }
 
 bool FrameTargets::ensureEcho(Size size, int count, bool* recreated) {

@@ -1,6 +1,7 @@
 #include "framework/fx_base.h"
 
-#include "ffgl/scoped_bindings.h"
+#include "framework/common_params.h"
+#include "framework/shader_composer.h"
 
 #include <algorithm>
 
@@ -16,26 +17,56 @@ void FXBase::EnablePre(int tableWidth, int tableHeight) {
     config_.preHeight = tableHeight;
 }
 
-void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMaterial, int /*defaultMaskMode*/) {
+void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMaterial, int defaultMaskMode) {
     config_.autoMaterial = std::clamp(autoMaterial, 0, 9);
     config_.studio3D = studio3D;
-    mainText_ = effectBody;
+    config_.motionReveal = appendCommonParams(params(), studio3D, defaultMaskMode);
+    if (config_.motionReveal) config_.motion = true;
+    applyDisplayNames(params());
+
+    config_.genericInertia = !bodyReadsPhysics(effectBody);
+    MainDefines defines;
+    defines.genericInertia = config_.genericInertia;
+    defines.make3D = studio3D;
+    defines.motionReveal = config_.motionReveal;
+    defines.brand = config_.brand;
+    mainText_ = composeMainText(effectBody, defines);
+    if (config_.pre) preText_ = composePreText(effectBody);
+    if (config_.state) stateText_ = composeStateText(effectBody);
     SetFragmentShader(mainText_);
 }
 
-ffglqs::FFResult FXBase::Init() { return ffgl::kSuccess; }
+std::vector<FXBase::InitStep> FXBase::initSteps() {
+    auto effectProgram = [this](ffglex::Program& program, const std::string& text) {
+        return [this, &program, &text] { return program.compile(VertexShaderSource(), FragmentSourceFor(text)); };
+    };
+    return {
+        {true, [this] { return analysis_.mask.compile(); }},
+        {true, [this] { return analysis_.blur.compile(); }},
+        {config_.motion, [this] { return analysis_.motion.compile(); }},
+        {config_.state, effectProgram(stateProgram_, stateText_)},
+        {config_.pre, effectProgram(preProgram_, preText_)},
+        {config_.echoFrames > 0, [this] { return effectStage_.compileForInit(config_); }},
+        {true, [this] { return analysis_.physics.compile(); }},
+        {true, [this] { return analysis_.inputStabilisation.compile(); }},
+        {true, [this] { return analysis_.maskSmoothing.compile(); }},
+        {config_.genericInertia, [this] { return analysis_.inertiaLowpass.compile(); }},
+    };
+}
 
-ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frame) {
-    const FFGLTextureStruct* input = frame.numInputTextures > 0 && frame.inputTextures ? frame.inputTextures[0] : nullptr;
-    if (!input) return ffgl::kFail;
-
-    // Skeleton pass: the main program draws the input into the host's framebuffer.
-    mainShader().setInt("inputTexture", 0);
-    ffglex::Scoped2DTextureBinding inputBinding(input->Handle, 0);
-    quad().draw();
+ffglqs::FFResult FXBase::Init() {
+    for (const InitStep& step : initSteps())
+        if (step.wanted && !step.compile()) return ffgl::kFail;
     return ffgl::kSuccess;
 }
 
-void FXBase::Clean() {}
+void FXBase::Clean() {
+    stateProgram_.release();
+    preProgram_.release();
+    analysis_.release();
+    effectStage_.release();
+    targets_.release();
+    stateInterval_.forget();
+}
 
 }  // namespace fx

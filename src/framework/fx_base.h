@@ -3,9 +3,16 @@
 #pragma once
 
 #include "ffgl/effect.h"
+#include "ffgl/program.h"
+#include "framework/analysis_stage.h"
+#include "framework/clocks.h"
+#include "framework/effect_stage.h"
+#include "framework/frame_targets.h"
 #include "framework/fx_config.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace fx {
 
@@ -18,6 +25,8 @@ public:
     const std::string& mainText() const { return mainText_; }
     const std::string& preText() const { return preText_; }
     const std::string& stateText() const { return stateText_; }
+    const ffglex::Program& preProgram() const { return preProgram_; }
+    const ffglex::Program& stateProgram() const { return stateProgram_; }
 
 protected:
     // Switches an effect sets before `configure`.
@@ -42,10 +51,30 @@ protected:
     virtual void onBrandOverlay() {}
 
 private:
+    // One program `Init` compiles when `wanted`, in compile order.
+    struct InitStep {
+        bool wanted;
+        std::function<bool()> compile;
+    };
+    std::vector<InitStep> initSteps();
+
     FXConfig config_;
     std::string mainText_;
     std::string preText_;
     std::string stateText_;
+    ffglex::Program stateProgram_;
+    ffglex::Program preProgram_;
+
+    // The frame: targets, clocks and the two stages that draw it.
+    FrameValues frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params);
+    void runEffectStage(const FrameParams& params, FrameValues& frame);
+
+    FrameTargets targets_;
+    FrameInterval interval_;
+    BarCounter bars_;
+    StateInterval stateInterval_;
+    AnalysisStage analysis_;
+    EffectStage effectStage_;
 };
 
 }  // namespace fx

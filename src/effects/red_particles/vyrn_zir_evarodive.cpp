@@ -2,12 +2,44 @@
 
 #include <embedded_shaders.h>
 
+#include <memory>
+
 namespace fx {
+namespace {
+
+struct RangedParam {
+    const char* name;
+    float defaultValue, minimum, maximum;
+};
+
+// The effect's own parameters, in host order; the common ones follow.
+const RangedParam kParams[] = {
+    {"Density", 0.9f, 0.0f, 1.0f},      // share of emitter cells that may emit
+    {"Size", 2.5f, 1.0f, 8.0f},         // ember radius in output pixels
+    {"Life", 2.0f, 0.5f, 6.0f},         // ember lifetime in seconds
+    {"Drift", 0.4f, 0.0f, 2.0f},        // start velocity and spread
+    {"Body_Emit", 0.35f, 0.0f, 1.0f},   // emission on the still body
+    {"Glow", 0.5f, 0.0f, 1.0f},         // red glow with brightness
+    {"Keep", 0.25f, 0.0f, 1.0f},        // input kept under the embers
+    {"Motion_Sens", 0.6f, 0.0f, 1.0f},  // motion field, so no motion-reveal rows
+    {"Motion_Decay", 0.94f, 0.0f, 0.99f},
+    {"Volume_3D", 0.0f, 0.0f, 1.0f},    // volume shading of the result
+    {"Mix", 1.0f, 0.0f, 1.0f},          // untouched input .. effect
+};
+
+constexpr int kTableWidth = 1920;  // the pre-pass particle table, 3 x 2 tiles of 640 x 192
+constexpr int kTableHeight = 384;
+constexpr int kAutoMaterialSparks = 7;
+constexpr int kMaskFromAlpha = 0;
+
+}  // namespace
 
 VYRN_ZirEvarodive::VYRN_ZirEvarodive() {
     config().motion = true;
-    EnablePre(1920, 384);
-    configure(glsl::zir_evarodive_body, true, 7, 0);
+    for (const RangedParam& param : kParams)
+        AddParam(std::make_unique<ffglqs::ParamRange>(param.name, param.defaultValue, param.minimum, param.maximum));
+    EnablePre(kTableWidth, kTableHeight);
+    configure(glsl::zir_evarodive_body, true, kAutoMaterialSparks, kMaskFromAlpha);
 }
 
 }  // namespace fx

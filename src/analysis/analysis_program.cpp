@@ -1,0 +1,13 @@
+#include "analysis/analysis_program.h"
+
+#include <embedded_shaders.h>
+
+namespace fx::analysis {
+
+bool AnalysisProgram::compile(const char* fragmentText, std::initializer_list<SamplerUnit> samplers) {
+    if (!program_.compile(fx::glsl::fullscreen_vertex, fragmentText)) return false;
+    for (const SamplerUnit& sampler : samplers) program_.setInt(sampler.name, sampler.unit);
+    return true;
+}
+
+}  // namespace fx::analysis

@@ -1,0 +1,36 @@
+// The program of one analysis pass: its fragment text paired with the pass-through vertex
+// shader (which hands `uv` to the fragment stage), with every sampler set to its fixed
+// texture unit once after linking.
+#pragma once
+
+#include "ffgl/program.h"
+
+#include <initializer_list>
+
+namespace fx::analysis {
+
+struct Vec2 {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+struct SamplerUnit {
+    const char* name;
+    int unit;
+};
+
+class AnalysisProgram {
+public:
+    // False when compiling or linking fails (the log goes out through ffglex::Program).
+    bool compile(const char* fragmentText, std::initializer_list<SamplerUnit> samplers);
+    void release() { program_.release(); }
+    bool valid() const { return program_.valid(); }
+
+    ffglex::Program& program() { return program_; }
+    const ffglex::Program& program() const { return program_; }
+
+private:
+    ffglex::Program program_;
+};
+
+}  // namespace fx::analysis

@@ -1,0 +1,55 @@
+// The mask field's passes: the mask pass reduces the frame picture to the field grid, and
+// the separable blur adds the small (g) and large (b) blurs of the mask in two passes.
+// Each pass object owns its program; the caller owns the targets. A run without a
+// compiled program or a valid target draws nothing.
+#pragma once
+
+#include "analysis/analysis_program.h"
+#include "ffgl/quad.h"
+#include "ffgl/render_target.h"
+
+namespace fx::analysis {
+
+struct MaskUniforms {
+    Vec2 maxUV{1.0f, 1.0f};  // picture size / input texture size
+    Vec2 fieldTexel;         // (1/480, 1/field height)
+    int maskMode = 0;        // 0 alpha, 1 luma key, 2 full frame (see maskModeFor)
+    float lumaKey = 0.12f;   // "Luma_Key"
+};
+
+class MaskPass {
+public:
+    bool compile();
+    void release() { program_.release(); }
+    bool valid() const { return program_.valid(); }
+
+    // Writes r = mask coverage and a = luma x alpha into `raw` (g, b = 0), reading the
+    // frame picture on unit 0.
+    void run(const ffglex::RenderTarget& raw, GLuint framePicture, const MaskUniforms& uniforms,
+             const ffglex::Quad& quad);
+
+private:
+    AnalysisProgram program_;
+};
+
+class SeparableBlurPass {
+public:
+    bool compile();
+    void release() { program_.release(); }
+    bool valid() const { return program_.valid(); }
+
+    // One axis: `dir` is one texel along it; passIndex 0 (horizontal) blurs r into g and
+    // b, 1 (vertical) blurs g and b.
+    void run(const ffglex::RenderTarget& target, GLuint source, Vec2 dir, int passIndex,
+             const ffglex::Quad& quad);
+
+    // Both axes as the frame runs them: `raw` into `blurH` horizontally, then back into
+    // `raw` vertically, which then holds the finished field.
+    void runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH, Vec2 fieldTexel,
+                 const ffglex::Quad& quad);
+
+private:
+    AnalysisProgram program_;
+};
+
+}  // namespace fx::analysis

@@ -1,0 +1,47 @@
+#include "analysis/motion_passes.h"
+
+#include "ffgl/pass.h"
+
+#include <embedded_shaders.h>
+
+namespace fx::analysis {
+
+bool MotionFieldPass::compile() {
+    return program_.compile(fx::glsl::motion_field, {{"inputTexture", 0}, {"prevTex", 1}});
+}
+
+void MotionFieldPass::run(ffglex::PingPong& motion, GLuint framePicture, const MotionFieldUniforms& uniforms,
+                          const ffglex::Quad& quad) {
+    if (!program_.valid() || !motion.valid()) return;
+    ffglex::Program& program = program_.program();
+    program.setVec2("maxUV", uniforms.maxUV.x, uniforms.maxUV.y);
+    program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
+    program.setFloat("sens", uniforms.sens);
+    program.setFloat("decay", uniforms.decay);
+    program.setFloat("warm", motion.warm());
+    ffglex::drawPass(motion.older(), program, quad, {{0, framePicture}, {1, motion.newest().texture()}});
+    motion.flip();
+    motion.countPass();
+}
+
+bool MotionHistoryPass::compile() {
+    return program_.compile(fx::glsl::motion_history, {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}});
+}
+
+void MotionHistoryPass::run(ffglex::PingPong& reveal, const ffglex::PingPong& stab, float thr, float decay,
+                            const ffglex::Quad& quad) {
+    if (!program_.valid() || !reveal.valid() || !stab.valid()) return;
+    ffglex::Program& program = program_.program();
+    const ffglex::RenderTarget& current = stab.newest();
+    program.setVec2("texel", 1.0f / static_cast<float>(current.width()),
+                    1.0f / static_cast<float>(current.height()));
+    program.setFloat("thr", thr);
+    program.setFloat("decay", decay);
+    program.setFloat("warm", reveal.warm() * stab.warm());
+    ffglex::drawPass(reveal.older(), program, quad,
+                     {{0, current.texture()}, {1, stab.older().texture()}, {2, reveal.newest().texture()}});
+    reveal.flip();
+    reveal.countPass();
+}
+
+}  // namespace fx::analysis

@@ -1,0 +1,39 @@
+#include "analysis/stabilisation_passes.h"
+
+#include "ffgl/pass.h"
+
+#include <embedded_shaders.h>
+
+namespace fx::analysis {
+
+bool InputStabilisationPass::compile() {
+    return program_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}});
+}
+
+GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, float amin, const ffglex::Quad& quad) {
+    if (!program_.valid() || !stab.valid()) return hostInput;
+    ffglex::Program& program = program_.program();
+    program.setFloat("amin", amin);
+    program.setFloat("warm", stab.warm());
+    ffglex::drawPass(stab.older(), program, quad, {{0, hostInput}, {1, stab.newest().texture()}});
+    stab.flip();
+    stab.countPass();
+    return stab.newest().texture();
+}
+
+bool TemporalSmoothingPass::compile() {
+    return program_.compile(fx::glsl::temporal_smoothing, {{"curTex", 0}, {"prevTex", 1}});
+}
+
+void TemporalSmoothingPass::run(ffglex::PingPong& maskField, GLuint blurredField, float amin,
+                                const ffglex::Quad& quad) {
+    if (!program_.valid() || !maskField.valid()) return;
+    ffglex::Program& program = program_.program();
+    program.setFloat("amin", amin);
+    program.setFloat("warm", maskField.warm());
+    ffglex::drawPass(maskField.older(), program, quad, {{0, blurredField}, {1, maskField.newest().texture()}});
+    maskField.flip();
+    maskField.countPass();
+}
+
+}  // namespace fx::analysis

@@ -1,0 +1,46 @@
+// The two temporal filters of the alpha edge. Each pass draws into the older member of
+// its pair from the newest, then flips the pair and counts one warm-up pass; restarting
+// the warm-up (allocation, a restart after frames without the pass) is the caller's.
+// A run without a compiled program or valid targets draws nothing and flips nothing.
+#pragma once
+
+#include "analysis/analysis_program.h"
+#include "ffgl/ping_pong.h"
+#include "ffgl/quad.h"
+
+namespace fx::analysis {
+
+// Input stabilisation, at the stabilised input's size: time-smoothed alpha, current
+// colour, large alpha changes at once.
+class InputStabilisationPass {
+public:
+    bool compile();
+    void release() { program_.release(); }
+    bool valid() const { return program_.valid(); }
+
+    // Reads the host's input (unit 0) and stab.newest() (unit 1), writes stab.older(),
+    // flips and counts. Returns the new frame picture, stab.newest()'s texture (the host's
+    // input when the pass could not run).
+    GLuint run(ffglex::PingPong& stab, GLuint hostInput, float amin, const ffglex::Quad& quad);
+
+private:
+    AnalysisProgram program_;
+};
+
+// Mask-field stabilisation on the field grid: each channel of the blurred field smoothed
+// in time.
+class TemporalSmoothingPass {
+public:
+    bool compile();
+    void release() { program_.release(); }
+    bool valid() const { return program_.valid(); }
+
+    // Reads this frame's blurred field (unit 0) and maskField.newest() (unit 1), writes
+    // maskField.older(), flips and counts.
+    void run(ffglex::PingPong& maskField, GLuint blurredField, float amin, const ffglex::Quad& quad);
+
+private:
+    AnalysisProgram program_;
+};
+
+}  // namespace fx::analysis

@@ -1,0 +1,113 @@
+#include "framework/analysis_stage.h"
+
+#include "analysis/analysis_values.h"
+
+#include <optional>
+
+namespace fx {
+namespace {
+
+constexpr float kDefaultEdgeSmooth = 0.8f;
+
+std::optional<float> optional(const ParamValue& value) {
+    return value.present ? std::optional<float>(value.value) : std::nullopt;
+}
+
+bool revealOn(const FXConfig& config, const FrameParams& params) {
+    return config.motionReveal && params.motionMode.orElse(0.0f) > 0.5f && params.motion.orElse(1.0f) > 0.001f;
+}
+
+}  // namespace
+
+void AnalysisStage::release() {
+    mask.release();
+    blur.release();
+    motion.release();
+    physics.release();
+    inputStabilisation.release();
+    maskSmoothing.release();
+    inertiaLowpass.release();
+    motionHistory.release();
+    stabilisationActive_ = false;
+    revealActive_ = false;
+    motionHistoryFailed_ = false;
+}
+
+bool AnalysisStage::revealReady(FrameTargets& targets) {
+    if (!motionHistory.valid() && !motionHistoryFailed_) motionHistoryFailed_ = !motionHistory.compile();
+    return motionHistory.valid() && targets.ensureReveal();
+}
+
+void AnalysisStage::runStab(const FXConfig& config, const FrameParams& params, FrameValues& frame,
+                            FrameTargets& targets, float dt, const ffglex::Quad& quad) {
+    const float e = params.edgeSmooth.orElse(kDefaultEdgeSmooth);
+    const bool reveal = revealOn(config, params);
+    const bool personScope = !params.scope.present || params.scope.value >= 0.5f;
+    if (!analysis::stabilisationRuns(personScope, e, reveal)) {
+        stabilisationActive_ = false;
+        revealActive_ = false;
+        return;
+    }
+    if (!stabilisationActive_) {
+        targets.stabTex.restartWarmUp();
+        targets.revealField.restartWarmUp();
+    }
+    if (reveal && !revealActive_) targets.revealField.restartWarmUp();
+    stabilisationActive_ = true;
+    revealActive_ = reveal;
+
+    const Size size = stabSizeFor(frame.inputHardwareWidth, frame.inputHardwareHeight, frame.scale, frame.scaled);
+    if (!targets.ensureStab(size) || !inputStabilisation.valid()) return;
+    const bool revealPass = reveal && revealReady(targets);
+
+    frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput,
+                                                analysis::stabilisationAmin(e, dt), quad);
+    if (revealPass) {
+        motionHistory.run(targets.revealField, targets.stabTex,
+                          analysis::revealThreshold(params.motionSens.orElse(0.6f)),
+                          analysis::motionDecay(params.motionDecay.orElse(0.92f), dt), quad);
+    }
+    frame.entry.apply();
+}
+
+void AnalysisStage::runFields(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+                              FrameTargets& targets, FrameInterval& interval, const ffglex::Quad& quad) {
+    const analysis::Vec2 fieldTexel{frame.fieldTexelX, frame.fieldTexelY};
+    const float dtBefore = interval.dt();
+
+    analysis::MaskUniforms maskUniforms;
+    maskUniforms.maxUV = {frame.maxUVX, frame.maxUVY};
+    maskUniforms.fieldTexel = fieldTexel;
+    maskUniforms.maskMode = analysis::maskModeFor(optional(params.maskSource), optional(params.scope));
+    maskUniforms.lumaKey = params.lumaKey.orElse(0.12f);
+    mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
+    blur.runBoth(targets.maskFieldRaw, targets.maskBlurH, fieldTexel, quad);
+    maskSmoothing.run(targets.maskField, targets.maskFieldRaw.texture(),
+                      analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
+
+    if (config.motion && motion.valid()) {
+        analysis::MotionFieldUniforms motionUniforms;
+        motionUniforms.maxUV = {frame.maxUVX, frame.maxUVY};
+        motionUniforms.fieldTexel = fieldTexel;
+        motionUniforms.sens = params.motionSens.orElse(0.5f);
+        motionUniforms.decay = analysis::motionDecay(params.motionDecay.orElse(0.9f), dtBefore);
+        motion.run(targets.motionField, frame.framePicture, motionUniforms, quad);
+    }
+
+    interval.update(frame.hostTime);
+
+    const float inertia = params.inertia.orElse(1.0f);
+    analysis::PhysicsUniforms physicsUniforms;
+    physicsUniforms.fieldTexel = fieldTexel;
+    physicsUniforms.dt = interval.dt();
+    physicsUniforms.inertia = inertia;
+    physics.run(targets.physVTex, targets.physField, targets.maskField.newest().texture(), physicsUniforms, quad);
+
+    if (frame.bigOutput && inertia > 0.0f && targets.inertiaField.valid() && inertiaLowpass.valid()) {
+        const float aspYX = static_cast<float>(frame.entry.height) / static_cast<float>(std::max(frame.entry.width, 1));
+        inertiaLowpass.run(targets.inertiaField, targets.physField.newest().texture(), aspYX, quad);
+    }
+    frame.entry.apply();
+}
+
+}  // namespace fx

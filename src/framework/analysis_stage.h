@@ -1,0 +1,53 @@
+// The analysis stage of a frame: the "stab" group (input stabilisation and the motion
+// reveal) and the "fields" group (mask field, its smoothing, motion, body physics).
+#pragma once
+
+#include "analysis/mask_field_passes.h"
+#include "analysis/motion_passes.h"
+#include "analysis/physics_passes.h"
+#include "analysis/stabilisation_passes.h"
+#include "ffgl/quad.h"
+#include "framework/clocks.h"
+#include "framework/frame_params.h"
+#include "framework/frame_targets.h"
+#include "framework/frame_values.h"
+#include "framework/fx_config.h"
+
+namespace fx {
+
+class AnalysisStage {
+public:
+    // The passes, compiled by FXBase::Init in its fixed order (the motion history on
+    // first need).
+    analysis::MaskPass mask;
+    analysis::SeparableBlurPass blur;
+    analysis::MotionFieldPass motion;
+    analysis::BodyPhysicsPass physics;
+    analysis::InputStabilisationPass inputStabilisation;
+    analysis::TemporalSmoothingPass maskSmoothing;
+    analysis::InertiaLowpassPass inertiaLowpass;
+    analysis::MotionHistoryPass motionHistory;
+
+    // Frees the programs and forgets the frame state (on Clean).
+    void release();
+
+    // "stab": may replace the frame picture with the newest stabilised input. `dt` is the
+    // frame interval from before this frame's update.
+    void runStab(const FXConfig& config, const FrameParams& params, FrameValues& frame, FrameTargets& targets,
+                 float dt, const ffglex::Quad& quad);
+    // "fields": updates the frame interval after the motion pass.
+    void runFields(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+                   FrameTargets& targets, FrameInterval& interval, const ffglex::Quad& quad);
+
+    bool stabilisationActive() const { return stabilisationActive_; }
+    bool revealActive() const { return revealActive_; }
+
+private:
+    bool revealReady(FrameTargets& targets);
+
+    bool stabilisationActive_ = false;
+    bool revealActive_ = false;
+    bool motionHistoryFailed_ = false;
+};
+
+}  // namespace fx

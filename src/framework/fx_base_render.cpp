@@ -1,0 +1,86 @@
+// FXBase::Render: the frame pipeline. Compute the frame values once, then run the
+// groups in their fixed order, each a call into a stage.
+#include "framework/fx_base.h"
+
+namespace fx {
+namespace {
+
+constexpr double kBigOutputPixels = 4000000.0;
+
+Viewport currentViewport() {
+    GLint v[4];
+    glGetIntegerv(GL_VIEWPORT, v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+}  // namespace
+
+FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params) {
+    FrameValues frame;
+    frame.field = targets_.fieldSize;
+    frame.fieldTexelX = 1.0f / static_cast<float>(kFieldWidth);
+    frame.fieldTexelY = 1.0f / static_cast<float>(frame.field.height);
+    frame.entry = currentViewport();
+    frame.scale = renderScaleFor(params.renderScale.present, params.renderScale.value, frame.entry.width,
+                                 frame.entry.height);
+    frame.scaled = scaledSizeFor(frame.entry.width, frame.entry.height, frame.scale);
+    frame.bigOutput = config_.genericInertia &&
+                      static_cast<double>(frame.scaled.width) * frame.scaled.height > kBigOutputPixels;
+    frame.maxUVX = static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth);
+    frame.maxUVY = static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight);
+    frame.hostInput = input.Handle;
+    frame.framePicture = input.Handle;
+    frame.inputHardwareWidth = static_cast<int>(input.HardwareWidth);
+    frame.inputHardwareHeight = static_cast<int>(input.HardwareHeight);
+    frame.hostTime = hostTime();
+    bars_.update(barPhase());
+    frame.beatClock = bars_.beatClock();
+    return frame;
+}
+
+ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
+    const FFGLTextureStruct* input =
+        frameRecord.numInputTextures > 0 && frameRecord.inputTextures ? frameRecord.inputTextures[0] : nullptr;
+    if (!input || input->Width == 0 || input->Height == 0 || input->HardwareWidth < input->Width ||
+        input->HardwareHeight < input->Height)
+        return ffgl::kFail;
+
+    const Size field{kFieldWidth, fieldHeightFor(static_cast<int>(viewport().width), static_cast<int>(viewport().height))};
+    bool fieldsRecreated = false;
+    if (!targets_.allocateFields(field, config_.motion, config_.genericInertia, &fieldsRecreated)) return ffgl::kFail;
+    if (fieldsRecreated) interval_.forget();
+
+    const FrameParams params = FrameParams::read(this->params());
+    FrameValues frame = frameValuesFor(*input, params);
+
+    analysis_.runStab(config_, params, frame, targets_, interval_.dt(), quad());
+    analysis_.runFields(config_, params, frame, targets_, interval_, quad());
+    frame.entry.apply();
+    onAfterAnalysis();
+
+    runEffectStage(params, frame);
+    glActiveTexture(GL_TEXTURE0);
+    return ffgl::kSuccess;
+}
+
+void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
+    EffectPrograms programs;
+    programs.main = &mainShader();
+    programs.pre = &preProgram_;
+    programs.state = &stateProgram_;
+    programs.sendDefaults = [this](ffglex::Program& program) { SendDefaultUniforms(program); };
+
+    MainPassHooks hooks;
+    hooks.brandUniforms = [this](unsigned program) { onBrandUniforms(program); };
+    hooks.beforeMainPass = [this] { onBeforeMainPass(); };
+    hooks.afterMainPass = [this] { onAfterMainPass(); };
+    hooks.brandOverlay = [this] { onBrandOverlay(); };
+
+    effectStage_.runHist(config_, params, frame, targets_, quad());
+    effectStage_.runPre(config_, frame, targets_, programs, quad());
+    effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
+    const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
+    effectStage_.runBlit(path, frame, targets_, quad());
+}
+
+}  // namespace fx

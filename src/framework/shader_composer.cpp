@@ -1,0 +1,122 @@
+#include "framework/shader_composer.h"
+
+#include <embedded_shaders.h>
+
+#include <cstring>
+
+namespace fx {
+namespace {
+
+struct Rewrite {
+    const char* from;
+    const char* to;
+};
+
+// In this order: `log2` goes before `log`, so a "log2(" is never seen by the `log` step.
+const Rewrite kRewrites[] = {
+    {"smoothstep", "fxSmoothstep"}, {"normalize", "fxNormalize"}, {"sqrt", "fxSqrt"}, {"pow", "fxPow"},
+    {"atan", "fxAtan"},             {"log2", "fxLog2"},           {"log", "fxLog"},
+};
+
+// Declarations the side programs share with the main one; only the wrapper writes them.
+const char kSideDeclarations[] = "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n";
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A name counts when nothing of an identifier or a member access stands right before it.
+bool startsName(const std::string& text, size_t at) {
+    if (at == 0) return true;
+    const char before = text[at - 1];
+    return !isIdentifierChar(before) && before != '.';
+}
+
+// ... and when a "(" follows it on the same line, after blanks or tabs only.
+bool opensCall(const std::string& text, size_t after) {
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+    return after < text.size() && text[after] == '(';
+}
+
+std::string rewriteName(std::string text, const Rewrite& rewrite) {
+    const size_t fromLength = std::strlen(rewrite.from);
+    const size_t toLength = std::strlen(rewrite.to);
+    size_t at = text.find(rewrite.from);
+    while (at != std::string::npos) {
+        size_t next = at + 1;
+        if (startsName(text, at) && opensCall(text, at + fromLength)) {
+            text.replace(at, fromLength, rewrite.to);
+            next = at + toLength;
+        }
+        at = text.find(rewrite.from, next);
+    }
+    return text;
+}
+
+std::string replaceFirst(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string defineLine(const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); }
+
+std::string mainDefineBlock(const MainDefines& defines) {
+    return defineLine("FX_GENERIC_INERTIA", defines.genericInertia) + defineLine("FX_MAKE_3D", defines.make3D) +
+           defineLine("FX_MOTION_REVEAL", defines.motionReveal) + defineLine("FX_BRAND", defines.brand) +
+           kSideDeclarations + "uniform sampler2D inertiaField;\nuniform float fxInertiaPre;\n";
+}
+
+// Defines, the guarded math, then the rewritten header + body + generated main.
+std::string assemble(const std::string& defineBlock, const std::string& body, const char* generatedMain) {
+    return defineBlock + glsl::safe_math + safeMathRewrite(commonHeaderText() + body + generatedMain);
+}
+
+}  // namespace
+
+bool bodyReadsPhysics(const std::string& body) {
+    return body.find("bodyVel") != std::string::npos || body.find("inertia") != std::string::npos;
+}
+
+std::string safeMathRewrite(const std::string& text) {
+    std::string result = text;
+    for (const Rewrite& rewrite : kRewrites) result = rewriteName(std::move(result), rewrite);
+    return result;
+}
+
+std::string mainBodyText(const std::string& body) {
+    return replaceAll(replaceFirst(body, "void main()", "void fxMainZod()"), "i_uv", "fxUV");
+}
+
+std::string sideBodyText(const std::string& body) {
+    return replaceFirst(body, "void main()", "void fxUnusedMainZod()");
+}
+
+std::string commonHeaderText() {
+    // In the order GLSL needs them declared.
+    const char* const pieces[] = {glsl::common_header, glsl::volume_3d, glsl::common_compositing, glsl::studio_3d,
+                                  glsl::brand_kit};
+    std::string header;
+    for (const char* piece : pieces) header += piece;
+    return header;
+}
+
+std::string composeMainText(const std::string& body, const MainDefines& defines) {
+    return assemble(mainDefineBlock(defines), mainBodyText(body), glsl::wrapper_main);
+}
+
+std::string composePreText(const std::string& body) {
+    return assemble(std::string("#define FX_PRE 1\n") + kSideDeclarations, sideBodyText(body), glsl::pre_main);
+}
+
+std::string composeStateText(const std::string& body) {
+    return assemble(std::string("#define FX_STATE 1\n") + kSideDeclarations, sideBodyText(body), glsl::state_main);
+}
+
+}  // namespace fx

@@ -1,0 +1,42 @@
+// Turns an effect body (GLSL written as a complete fragment shader with its own `main`,
+// and optionally `fxPre` and `fxState`) into the texts of the main, pre-pass and state
+// programs. Pure text: the SDK header and the parameter uniforms go in front later.
+#pragma once
+
+#include <string>
+
+namespace fx {
+
+// The switches of the main program's define block.
+struct MainDefines {
+    bool genericInertia = false;  // FX_GENERIC_INERTIA
+    bool make3D = false;          // FX_MAKE_3D
+    bool motionReveal = false;    // FX_MOTION_REVEAL
+    bool brand = false;           // FX_BRAND
+};
+
+// True when the body mentions "bodyVel" or "inertia" anywhere (comments too): it reads
+// the physics itself, so the wrapper's generic inertia stays off.
+bool bodyReadsPhysics(const std::string& body);
+
+// Routes smoothstep, normalize, sqrt, pow, atan, log2 and log calls to their guarded fx
+// versions: a name counts when nothing of an identifier or a "." stands right before it
+// and, after blanks or tabs only, a "(" follows.
+std::string safeMathRewrite(const std::string& text);
+
+// The body as the main program holds it: the first "void main()" renamed fxMainZod and
+// every "i_uv" read as "fxUV".
+std::string mainBodyText(const std::string& body);
+
+// The body as the pre-pass and state programs hold it: the first "void main()" renamed
+// fxUnusedMainZod, "i_uv" left alone.
+std::string sideBodyText(const std::string& body);
+
+// The shared header, in its order, before any rewrite.
+std::string commonHeaderText();
+
+std::string composeMainText(const std::string& body, const MainDefines& defines);
+std::string composePreText(const std::string& body);
+std::string composeStateText(const std::string& body);
+
+}  // namespace fx

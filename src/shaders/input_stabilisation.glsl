@@ -1,0 +1,26 @@
+#version 410 core
+// Input stabilisation: low-passes the alpha of the (premultiplied) input over time, keeps
+// the current colour and lets large alpha changes through at once. A pixel fading out
+// keeps its last colour instead of turning black. Covers the whole input texture, so uv
+// addresses it directly.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D inputTexture;
+uniform sampler2D prevTex;  // the previous stabilised frame
+uniform float amin;         // smallest step towards the current frame
+uniform float warm;         // 0 while the history is not trusted yet
+
+void main() {
+    vec4 c = texture(inputTexture, uv);
+    vec4 p = texture(prevTex, uv);
+    float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
+    float a = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
+    vec3 colour = vec3(0.0);
+    if (c.a > 0.02) {
+        colour = c.rgb / c.a;
+    } else if (p.a > 1e-3) {
+        colour = p.rgb / p.a;
+    }
+    fragColor = vec4(colour * a, a);
+}

@@ -1,0 +1,84 @@
+// Every analysis shader compiles and links on Mesa with its samplers on their fixed units,
+// and passes Khronos' reference compiler as OpenGL GLSL 4.10.
+#include "analysis/mask_field_passes.h"
+#include "analysis/motion_passes.h"
+#include "analysis/physics_passes.h"
+#include "analysis/stabilisation_passes.h"
+#include "support/gl_test.h"
+#include "support/glslang.h"
+
+#include <embedded_shaders.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace an = fx::analysis;
+
+const struct {
+    const char* name;
+    const char* text;
+    fxtest::GlslStage stage;
+} kShaders[] = {
+    {"fullscreen_vertex", fx::glsl::fullscreen_vertex, fxtest::GlslStage::Vertex},
+    {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
+    {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
+    {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
+    {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
+    {"motion_field", fx::glsl::motion_field, fxtest::GlslStage::Fragment},
+    {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
+    {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
+    {"inertia_lowpass", fx::glsl::inertia_lowpass, fxtest::GlslStage::Fragment},
+};
+
+TEST(AnalysisGlslang, EveryAnalysisShaderPassesTheReferenceCompiler) {
+    if (!fxtest::glslangAvailable()) GTEST_SKIP() << "glslangValidator not found (Debian package glslang-tools)";
+    for (const auto& shader : kShaders) {
+        EXPECT_EQ(std::string(shader.text).rfind("#version 410 core\n", 0), 0u) << shader.name;
+        const fxtest::GlslangResult result = fxtest::validateWithGlslang(shader.text, shader.stage);
+        EXPECT_TRUE(result.ran) << shader.name;
+        EXPECT_TRUE(result.ok) << shader.name << ":\n" << result.log;
+    }
+}
+
+class AnalysisProgramsTest : public fxtest::GlTest {};
+
+GLint samplerUnit(GLuint program, const char* name) {
+    GLint unit = -1;
+    const GLint location = glGetUniformLocation(program, name);
+    if (location >= 0) glGetUniformiv(program, location, &unit);
+    return location >= 0 ? unit : -2;  // -2: not declared
+}
+
+// One pass type: how to compile it, its program, and the units its samplers must be on.
+template <typename Pass>
+void expectCompilesWithUnits(const char* name, std::vector<std::pair<const char*, int>> units) {
+    Pass pass;
+    EXPECT_FALSE(pass.valid()) << name;
+    ASSERT_TRUE(pass.compile()) << name;
+    ASSERT_TRUE(pass.valid()) << name;
+    ffglex::Program probe;  // the same texts again come from the program cache
+    for (const auto& shader : kShaders) {
+        if (std::string(shader.name) != name) continue;
+        ASSERT_TRUE(probe.compile(fx::glsl::fullscreen_vertex, shader.text)) << name;
+    }
+    ASSERT_TRUE(probe.valid()) << name << " is not in the shader table";
+    for (const auto& [sampler, unit] : units) EXPECT_EQ(samplerUnit(probe.id(), sampler), unit) << name << " " << sampler;
+    pass.release();
+    EXPECT_FALSE(pass.valid()) << name;
+}
+
+TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits) {
+    expectCompilesWithUnits<an::MaskPass>("mask_field", {{"inputTexture", 0}});
+    expectCompilesWithUnits<an::SeparableBlurPass>("separable_blur", {{"src", 0}});
+    expectCompilesWithUnits<an::InputStabilisationPass>("input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}});
+    expectCompilesWithUnits<an::TemporalSmoothingPass>("temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}});
+    expectCompilesWithUnits<an::MotionFieldPass>("motion_field", {{"inputTexture", 0}, {"prevTex", 1}});
+    expectCompilesWithUnits<an::MotionHistoryPass>("motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}});
+    expectCompilesWithUnits<an::BodyPhysicsPass>("body_physics", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
+    expectCompilesWithUnits<an::InertiaLowpassPass>("inertia_lowpass", {{"physTex", 0}});
+}
+
+}  // namespace
