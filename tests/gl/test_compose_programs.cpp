@@ -172,7 +172,9 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     ASSERT_EQ(effect.InitGL(kViewport), ffgl::kSuccess);
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 2);  // main and pre-pass
+    // main, then Init's mask field, blur, motion field, pre-pass, body physics, input
+    // stabilisation and mask-field smoothing
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 8);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
