@@ -1,6 +1,8 @@
 // The platform services behind the performance log on this system: the documents folder
 // (XDG user dirs, else $HOME/Documents), existence tests, appending, local time, and the
 // log landing in real files.
+#ifndef _WIN32
+
 #include "diagnostics/perf_meter.h"
 #include "diagnostics/perf_services.h"
 #include "diagnostics/perf_switch.h"
@@ -17,8 +19,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-
-#ifndef _WIN32
 
 namespace {
 

@@ -1,0 +1,31 @@
+// The GL-free half of the pass timings: the eight sections, their sums over 30 finished
+// frames and the line printed for them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace fx::diagnostics {
+
+constexpr int kPassSections = 8;
+constexpr int kPassTimesFrames = 30;
+
+// Section labels by index, in the order the frame pipeline starts them.
+extern const std::array<const char*, kPassSections> kPassSectionLabels;
+
+// "passes ms: stab ... debris ...\n" with each sum divided by 30.
+std::string passTimesLine(const std::array<double, kPassSections>& sumsMs);
+
+class PassTimeSums {
+public:
+    void add(int section, double ms) { sums_[static_cast<size_t>(section)] += ms; }
+    // Counts one finished frame; every 30th returns the line and starts the sums over.
+    std::optional<std::string> frameEnd();
+
+private:
+    std::array<double, kPassSections> sums_{};
+    int frames_ = 0;
+};
+
+}  // namespace fx::diagnostics

@@ -1,0 +1,63 @@
+#include "diagnostics/pass_times.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace fx::diagnostics {
+
+PassTimes::PassTimes(bool enabled, Output output) : enabled_(enabled), output_(std::move(output)) {
+    if (!output_) output_ = [](const std::string& line) { std::fputs(line.c_str(), stderr); };
+}
+
+void PassTimes::begin(int section) {
+    if (!enabled_ || section < 0 || section >= kPassSections) return;
+    if (!created_) {
+        created_ = true;
+        for (ffglex::Query& query : queries_) {
+            query = ffglex::Query::create();
+            created_ = created_ && query.valid();
+        }
+    }
+    endOpenSection();
+    if (!created_) return;
+    glBeginQuery(GL_TIME_ELAPSED, queries_[static_cast<size_t>(section)].id());
+    issued_[static_cast<size_t>(section)] = true;
+    open_ = section;
+}
+
+void PassTimes::frameEnd() {
+    if (!enabled_) return;
+    endOpenSection();
+    for (int k = 0; k < kPassSections; ++k) {
+        if (!issued_[static_cast<size_t>(k)]) continue;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(queries_[static_cast<size_t>(k)].id(), GL_QUERY_RESULT, &ns);
+        sums_.add(k, static_cast<double>(ns) / 1e6);
+        issued_[static_cast<size_t>(k)] = false;
+    }
+    if (const auto line = sums_.frameEnd()) output_(*line);
+}
+
+void PassTimes::endOpenSection() {
+    if (open_ < 0) return;
+    glEndQuery(GL_TIME_ELAPSED);
+    open_ = -1;
+}
+
+PassTimes& passTimes() {
+    // Never destroyed: its query names stay valid for the life of the process, and
+    // deleting them at unload could happen with no GL context current.
+    static PassTimes& processTimes =
+        *std::make_unique<PassTimes>(platform::environment("FX_PASS_TIMES", nullptr)).release();
+    return processTimes;
+}
+
+namespace {
+// Reads the switch while the library loads, not on the first frame.
+[[maybe_unused]] const PassTimes& loadTimeSwitch = passTimes();
+}  // namespace
+
+}  // namespace fx::diagnostics
