@@ -44,6 +44,10 @@ public:
     void SetBeatInfo(float bpm, float barPhase) { bpm_ = bpm; barPhase_ = barPhase; }
     void Resize(const FFGLViewportStruct& viewport) { viewport_ = viewport; }
 
+    // The plug-in's information record, handed over by the dispatcher; null until then.
+    void SetPluginInfo(const PluginInfoStruct* info) { pluginInfo_ = info; }
+    const PluginInfoStruct* PluginInfo() const { return pluginInfo_; }
+
     const FFGLViewportStruct& viewport() const { return viewport_; }
     double hostTime() const { return hostTime_; }
     float bpm() const { return bpm_; }
@@ -71,6 +75,7 @@ private:
     std::string fragmentText_;
     ffglex::Program mainShader_;
     ffglex::Quad quad_;
+    const PluginInfoStruct* pluginInfo_ = nullptr;
     FFGLViewportStruct viewport_{};
     double hostTime_ = 0.0;
     float bpm_ = 120.0f;

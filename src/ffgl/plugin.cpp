@@ -233,6 +233,7 @@ FFMixed Plugin::instantiate(const FFGLViewportStruct* viewport) {
     std::unique_ptr<ffglqs::Effect> effect = description_.factory();
     if (!effect) return fail();
     effect->params().resetToDefaults();
+    effect->SetPluginInfo(&info_);
     if (description_.loadGl && !description_.loadGl()) return fail();
     if (effect->InitGL(*viewport) != kSuccess) return fail();
     instances_.push_back(std::move(effect));

@@ -55,6 +55,7 @@ std::vector<FXBase::InitStep> FXBase::initSteps() {
 }
 
 ffglqs::FFResult FXBase::Init() {
+    if (!perf_) perf_.emplace(PluginInfo() ? diagnostics::perfDisplayName(*PluginInfo()) : std::string());
     for (const InitStep& step : initSteps())
         if (step.wanted && !step.compile()) return ffgl::kFail;
     return ffgl::kSuccess;
@@ -67,6 +68,7 @@ void FXBase::Clean() {
     effectStage_.release();
     targets_.release();
     stateInterval_.forget();
+    if (perf_) perf_->release();
 }
 
 }  // namespace fx

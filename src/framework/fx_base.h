@@ -2,6 +2,7 @@
 // parameters, sets configuration fields and ends its constructor with `configure`.
 #pragma once
 
+#include "diagnostics/perf_log.h"
 #include "ffgl/effect.h"
 #include "ffgl/program.h"
 #include "framework/analysis_stage.h"
@@ -11,6 +12,7 @@
 #include "framework/fx_config.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,7 @@ private:
     StateInterval stateInterval_;
     AnalysisStage analysis_;
     EffectStage effectStage_;
+    std::optional<diagnostics::PerfLog> perf_;  // made at the first Init, named after the plug-in
 };
 
 }  // namespace fx

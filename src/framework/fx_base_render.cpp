@@ -2,6 +2,8 @@
 // groups in their fixed order, each a call into a stage.
 #include "framework/fx_base.h"
 
+#include "diagnostics/pass_times.h"
+
 namespace fx {
 namespace {
 
@@ -52,14 +54,19 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
 
     const FrameParams params = FrameParams::read(this->params());
     FrameValues frame = frameValuesFor(*input, params);
+    if (perf_) perf_->perfFrameBegin();
 
+    diagnostics::passTimerBegin(0);
     analysis_.runStab(config_, params, frame, targets_, interval_.dt(), quad());
+    diagnostics::passTimerBegin(1);
     analysis_.runFields(config_, params, frame, targets_, interval_, quad());
     frame.entry.apply();
     onAfterAnalysis();
 
     runEffectStage(params, frame);
     glActiveTexture(GL_TEXTURE0);
+    diagnostics::passTimesFrameEnd();
+    if (perf_) perf_->perfFrameEnd(frame.entry.width, frame.entry.height, frame.scale);
     return ffgl::kSuccess;
 }
 
@@ -76,11 +83,17 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.afterMainPass = [this] { onAfterMainPass(); };
     hooks.brandOverlay = [this] { onBrandOverlay(); };
 
+    diagnostics::passTimerBegin(2);
     effectStage_.runHist(config_, params, frame, targets_, quad());
+    diagnostics::passTimerBegin(3);
     effectStage_.runPre(config_, frame, targets_, programs, quad());
+    diagnostics::passTimerBegin(4);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
+    diagnostics::passTimerBegin(5);
     const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
+    diagnostics::passTimerBegin(6);
     effectStage_.runBlit(path, frame, targets_, quad());
+    diagnostics::passTimerBegin(7);
 }
 
 }  // namespace fx
