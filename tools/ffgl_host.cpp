@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fxhost/cli_options.h"
+#include "fxhost/contact_sheet.h"
 #include "fxhost/clip_renderer.h"
 #include "fxhost/frame_source.h"
 #include "fxhost/gl_context.h"
@@ -15,6 +16,7 @@
 #include "fxhost/parameter_value.h"
 #include "fxhost/plugin.h"
 #include "fxhost/plugin_description.h"
+#include "fxhost/png_io.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ void describe(Host& host, const CliOptions& options, PluginDescription& descript
         queryDisplayNames(host, instance.handle(), description);
     }
     std::fputs(formatDescription(description).c_str(), stdout);
+}
+
+void writeContactSheet(const CliOptions& options, int framesWritten) {
+    constexpr int kPicks = 12, kColumns = 4, kThumbWidth = 320;
+    std::vector<Image> frames;
+    for (int index : evenlySpacedFrames(framesWritten, kPicks))
+        frames.push_back(readPng(options.outDir + "/" + frameFileName(index)));
+    writePng(options.contactSheet, makeContactSheet(frames, kColumns, kThumbWidth));
+    std::fprintf(stderr, "contact sheet written to %s\n", options.contactSheet.c_str());
 }
 
 int run(const CliOptions& options) {
@@ -75,6 +86,7 @@ int run(const CliOptions& options) {
         }
         const ClipResult result = renderClip(host, *source, settings);
         std::fprintf(stderr, "%d frames written to %s\n", result.framesRendered, options.outDir.c_str());
+        if (!options.contactSheet.empty() && !options.outDir.empty()) writeContactSheet(options, result.framesRendered);
         if (result.framesFailed > 0) {
             std::fprintf(stderr, "ffgl_host: error: the plug-in failed %d of %d frames\n", result.framesFailed,
                          result.framesRendered);

@@ -60,6 +60,7 @@ const std::vector<OptionRule>& optionRules() {
         {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
         {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
         {"--fps", true, [](const std::string& v, CliOptions& o) { o.fps = positiveNumber("--fps", v); }},
+        {"--contact-sheet", true, [](const std::string& v, CliOptions& o) { o.contactSheet = v; }},
         {"--describe", false, [](const std::string&, CliOptions& o) { o.describe = true; }},
         {"--help", false, [](const std::string&, CliOptions& o) { o.help = true; }},
     };
@@ -108,6 +109,7 @@ std::string usageText() {
            "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
            "  --hw-pad PX          allocate the input texture PX texels larger than the picture\n"
            "  --fps F              host frame rate; time advances 1/F per frame (default 30)\n"
+           "  --contact-sheet FILE also write one PNG of 12 evenly spaced frames\n"
            "  --describe           print the plug-in's description and parameters, render nothing\n"
            "  --help               this text\n"
            "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations.\n";

@@ -30,6 +30,7 @@ struct CliOptions {
     std::string inputDir;  // empty: the built-in performer clip
     int hardwarePadding = 0;
     double fps = 30;
+    std::string contactSheet;  // empty: none
     bool describe = false;
     bool help = false;
 };
