@@ -37,6 +37,17 @@ void logError(const char* prefix, const std::string& log) {
     std::fflush(stdout);
 }
 
+// The driver's log of a shader or program object.
+using GetivFn = void (*)(GLuint, GLenum, GLint*);
+using GetLogFn = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
+std::string infoLog(GLuint object, GetivFn getiv, GetLogFn getLog) {
+    GLint length = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
 GLuint compileStage(GLenum stage, const std::string& text, const char* errorPrefix) {
     GLuint shader = glCreateShader(stage);
     if (!shader) return 0;
@@ -46,11 +57,7 @@ GLuint compileStage(GLenum stage, const std::string& text, const char* errorPref
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        logError(errorPrefix, log.data());
+        logError(errorPrefix, infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(shader);
         return 0;
     }
@@ -76,11 +83,7 @@ GLuint linkProgram(const std::string& vertexText, const std::string& fragmentTex
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        logError("Fragment Shader error: ", log.data());
+        logError("Fragment Shader error: ", infoLog(program, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program);
         return 0;
     }
