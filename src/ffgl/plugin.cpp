@@ -1,5 +1,7 @@
 #include "ffgl/plugin.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -230,6 +232,8 @@ FFMixed Plugin::answerInstance(uint32_t code, FFMixed input, ffglqs::Effect& eff
 
 FFMixed Plugin::instantiate(const FFGLViewportStruct* viewport) {
     if (!viewport || !description_.factory || !descriptionInstance()) return fail();
+    // Without a current GL context there is nothing to initialise against.
+    if (!fx::platform::currentGlContext()) return fail();
     std::unique_ptr<ffglqs::Effect> effect = description_.factory();
     if (!effect) return fail();
     effect->params().resetToDefaults();

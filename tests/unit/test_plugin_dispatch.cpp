@@ -171,8 +171,8 @@ TEST(PluginDispatch, CapabilitiesAndInitialisation) {
     EXPECT_EQ(plugin.dispatch(ffgl::kGetNumParameters, mixedUInt(0), nullptr).UIntValue, 2u);
 }
 
-TEST(PluginDispatch, FailedGlLoadFailsInstantiationWithTheFailPointer) {
-    ffgl::Plugin plugin(description("TEST", "Test", false));
+TEST(PluginDispatch, InstantiationWithoutACurrentContextFailsWithTheFailPointer) {
+    ffgl::Plugin plugin(description("TEST", "Test", true));
     FFGLViewportStruct viewport{0, 0, 64, 36};
     const FFMixed result = plugin.dispatch(ffgl::kInstantiateGL, mixedPointer(&viewport), nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(result.PointerValue), uintptr_t{0xFFFFFFFFu});

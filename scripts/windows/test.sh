@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows part of the test command. Cross-builds the plug-in DLL and the Windows host,
+# checks the DLL's export and import tables, then under Wine on a virtual X display runs
+# the host against the DLL (describe; render the sample clip with the GL state checked
+# after every call; instantiate with no usable GL context) and compares the frames with
+# the Linux build's frames of the same clip and parameters.
+# The Linux build is build/ (or $FX_BUILD_DIR); the Windows one build-win/ (or
+# $FX_WIN_BUILD_DIR), where each check's output is kept in test-logs/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/windows/wine-env.sh
+linux_dir="${FX_BUILD_DIR:-build}"
+win_dir="${FX_WIN_BUILD_DIR:-build-win}"
+dll="$win_dir/src/ZodZirEvarodive.dll"
+host="$win_dir/tools/ffgl_host.exe"
+bad_context_check="$win_dir/tools/bad_context_check.exe"
+
+# Both builds render the same clip with the same parameters. FX_DEMO_CLOCK makes the
+# shader clock follow the host's time rather than the wall clock, so frames repeat.
+frames=30
+render_args=(--frames "$frames" --size 640x360)
+export FX_DEMO_CLOCK=1
+# Largest difference allowed in any channel of any pixel (premultiplied, of 255). Both
+# builds draw with the same Mesa llvmpipe, so only the plug-in's CPU-side arithmetic
+# (MinGW's maths library against glibc's, for the uniforms) may differ, by a rounding.
+tolerance=2
+
+logs="$win_dir/test-logs"
+mkdir -p "$logs"
+passed=0
+failed=0
+last_log=
+last_ok=0
+started=$SECONDS
+
+# check NAME COMMAND...: runs the command with its output in a log; shows the log's end
+# when it fails. Sets last_ok. (The command runs as a condition, where `set -e` is off:
+# the functions below test each step themselves.)
+check() {
+  local name=$1 log start
+  shift
+  log="$logs/$(printf '%02d' $((passed + failed + 1)))-$(tr -c 'A-Za-z0-9.' '-' <<<"$name" | sed 's/-*$//').log"
+  start=$SECONDS
+  last_log=$log
+  last_ok=0
+  if "$@" >"$log" 2>&1; then
+    passed=$((passed + 1))
+    last_ok=1
+    echo "  ok    $name ($((SECONDS - start)) s)"
+  else
+    failed=$((failed + 1))
+    echo "  FAIL  $name (log: $log)"
+    tr '\r' '\n' <"$log" | tail -n 25 | sed 's/^/        /'
+  fi
+}
+
+finish() {
+  echo "Windows part: $((SECONDS - started)) s"
+  echo "windows: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+describe() {
+  local text
+  text=$(run_wine "$host" --plugin "$dll" --describe) || return 1
+  echo "$text"
+  grep -q '^"Zod ZirEvarodive"  ID "KRX7"  effect  FFGL 2.1' <<<"$text"
+}
+
+# ffgl_host fails (status 3) on any GL state the plug-in hands back wrongly.
+render_frames() {
+  local out=$1 program=$2 plugin=$3
+  shift 3
+  rm -rf "$out"
+  "$@" "$program" --plugin "$plugin" --out "$out" "${render_args[@]}" || return 1
+  local written
+  written=$(find "$out" -name 'frame_*.png' | wc -l)
+  [ "$written" -eq "$frames" ] || { echo "$written frames written, $frames expected"; return 1; }
+}
+
+bad_context() { run_wine "$bad_context_check" --plugin "$dll" --case "$1"; }
+# Mesa then offers OpenGL 3.3 and GLSL 3.30 at most.
+bad_context_old() {
+  MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330 run_wine "$bad_context_check" --plugin "$dll" \
+    --case old-context
+}
+
+compare() {
+  "$linux_dir/tools/compare_frames" --tolerance "$tolerance" "$win_dir/frames-linux" "$win_dir/frames-wine"
+}
+
+echo "Windows DLL: cross-build, PE tables, Wine run, comparison with Linux"
+check "cross-build with MinGW-w64" scripts/windows/build.sh
+[ "$last_ok" -eq 1 ] || { finish; exit 1; }
+check "export and import tables" scripts/windows/check-dll.sh "$win_dir"
+
+trap wine_stop EXIT
+wine_start "$win_dir/wineprefix"
+check "describe under Wine" describe
+check "render $frames frames under Wine, GL state checked after every call" \
+  render_frames "$win_dir/frames-wine" "$host" "$dll" run_wine
+check "instantiate with no GL context current" bad_context no-context
+check "instantiate with an OpenGL 3.3 context" bad_context_old
+check "instantiate after the context was released" bad_context released-context
+wine_stop
+
+# The Linux build of the same tree (up to date already when the test command built it):
+# the plug-in, the host and compare_frames.
+linux_frames() {
+  [ -f "$linux_dir/CMakeCache.txt" ] || cmake -S . -B "$linux_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  cmake --build "$linux_dir" -j"$(nproc)" --target ZodZirEvarodive ffgl_host compare_frames || return 1
+  render_frames "$win_dir/frames-linux" "$linux_dir/tools/ffgl_host" "$linux_dir/src/ZodZirEvarodive.so"
+}
+check "render the same frames with the Linux build" linux_frames
+if [ "$last_ok" -eq 1 ]; then
+  check "frames match the Linux build within $tolerance/255" compare
+  [ "$last_ok" -eq 0 ] || tail -n1 "$last_log" | sed 's/^/        /'
+fi
+finish
