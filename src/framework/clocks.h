@@ -3,6 +3,8 @@
 // host's time, not the wall clock.
 #pragma once
 
+#include <cstdint>
+
 namespace fx {
 
 constexpr float kDefaultInterval = 1.0f / 60.0f;
@@ -52,11 +54,11 @@ class ParticleTime {
 public:
     void advance(float dt);
     float ptime() const { return ptime_; }
-    int frames() const { return frames_; }
+    std::uint32_t frames() const { return frames_; }
 
 private:
     float ptime_ = 0.0f;
-    int frames_ = 0;
+    std::uint32_t frames_ = 0;  // wraps, as an unsigned 32-bit counter
 };
 
 }  // namespace fx

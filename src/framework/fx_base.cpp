@@ -66,6 +66,7 @@ void FXBase::Clean() {
     preProgram_.release();
     analysis_.release();
     effectStage_.release();
+    debris_.release();
     targets_.release();
     stateInterval_.forget();
     if (perf_) perf_->release();

@@ -7,6 +7,7 @@
 #include "ffgl/program.h"
 #include "framework/analysis_stage.h"
 #include "framework/clocks.h"
+#include "framework/debris_stage.h"
 #include "framework/effect_stage.h"
 #include "framework/frame_targets.h"
 #include "framework/fx_config.h"
@@ -77,6 +78,7 @@ private:
     StateInterval stateInterval_;
     AnalysisStage analysis_;
     EffectStage effectStage_;
+    DebrisStage debris_;
     std::optional<diagnostics::PerfLog> perf_;  // made at the first Init, named after the plug-in
 };
 

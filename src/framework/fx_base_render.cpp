@@ -82,6 +82,7 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.beforeMainPass = [this] { onBeforeMainPass(); };
     hooks.afterMainPass = [this] { onAfterMainPass(); };
     hooks.brandOverlay = [this] { onBrandOverlay(); };
+    hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
     diagnostics::passTimerBegin(2);
     effectStage_.runHist(config_, params, frame, targets_, quad());
@@ -94,6 +95,7 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     diagnostics::passTimerBegin(6);
     effectStage_.runBlit(path, frame, targets_, quad());
     diagnostics::passTimerBegin(7);
+    if (path == OutputPath::Debris) debris_.run(config_, params, frame, targets_, interval_.dt(), quad());
 }
 
 }  // namespace fx

@@ -85,7 +85,7 @@ TEST(ParticleTime, AdvancesOnlyWhenAskedAndWraps) {
     fx::ParticleTime particles;
     particles.advance(0.5f);
     particles.advance(0.25f);
-    EXPECT_EQ(particles.frames(), 2);
+    EXPECT_EQ(particles.frames(), 2u);
     EXPECT_FLOAT_EQ(particles.ptime(), 0.75f);
     for (int i = 0; i < 8192; ++i) particles.advance(0.5f);
     EXPECT_NEAR(particles.ptime(), 0.75f, 1e-3f);

@@ -1,0 +1,113 @@
+#include "debris/debris_system.h"
+
+#include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
+
+#include <initializer_list>
+
+namespace fx::debris {
+namespace {
+
+struct SamplerTexture {
+    const char* sampler;
+    GLuint texture;
+};
+
+// Puts each texture on the unit of its place in the list and points its sampler there.
+ffglex::TextureUnitList bindSamplers(ffglex::Program& program, std::initializer_list<SamplerTexture> samplers) {
+    ffglex::TextureUnitList units;
+    GLuint unit = 0;
+    for (const SamplerTexture& s : samplers) {
+        program.setInt(s.sampler, static_cast<int>(unit));
+        units.add(unit++, s.texture);
+    }
+    return units;
+}
+
+}  // namespace
+
+bool DebrisSystem::ensureTargets(int width, int height) {
+    if (width <= 0 || height <= 0 || !targets_.ensure()) return false;
+    debrisWidth_ = width;
+    debrisHeight_ = height;
+    return true;
+}
+
+void DebrisSystem::release() {
+    programs_.release();
+    targets_.release();
+    debrisWidth_ = debrisHeight_ = 0;
+}
+
+void DebrisSystem::run(const DebrisFrame& frame, const ffglex::Quad& quad) {
+    if (!programs_.valid() || !targets_.valid()) return;
+    simulate(frame, quad);
+    drawAtlas(frame, quad);
+    targets_.flip();
+    composite(frame, quad);
+}
+
+void DebrisSystem::simulate(const DebrisFrame& frame, const ffglex::Quad& quad) {
+    ffglex::Program& program = programs_.simulation();
+    const ffglex::TextureUnitList units = bindSamplers(program, {
+        {"fxTex", frame.fxTex},
+        {"s0Tex", targets_.newestState(0).texture()},
+        {"s1Tex", targets_.newestState(1).texture()},
+        {"s2Tex", targets_.newestState(2).texture()},
+        {"physTex", frame.physField},
+        {"fieldTex", frame.maskField},
+        {"motionTex", frame.motionField},
+        {"s3Tex", targets_.newestState(3).texture()},
+    });
+    program.setFloat("useMotion", frame.useMotion ? 1.0f : 0.0f);
+    program.setFloat("dt", frame.dt);
+    program.setFloat("amount", frame.amount);
+    program.setFloat("inertia", frame.inertia);
+    program.setFloat("seed", frame.seed);
+    program.setFloat("aspect", frame.aspect);
+    for (const FloatUniform& uniform : simulationUniforms(frame.material, frame.collide, frame.ground))
+        program.setFloat(uniform.name, uniform.value);
+
+    // Every stage reads the same current state and keeps one quarter of the update.
+    for (int stage = 0; stage < kStateTextures; ++stage) {
+        program.setFloat("stage", static_cast<float>(stage));
+        ffglex::drawPass(targets_.olderState(stage), program, quad, units);
+    }
+}
+
+void DebrisSystem::drawAtlas(const DebrisFrame& frame, const ffglex::Quad& quad) {
+    ffglex::Program& program = programs_.atlas();
+    const ffglex::TextureUnitList units = bindSamplers(program, {
+        {"fxTex", frame.fxTex},
+        {"prevAtlas", targets_.newestAtlas().texture()},
+        {"s0Tex", targets_.olderState(0).texture()},  // just written
+        {"s2Tex", targets_.olderState(2).texture()},
+    });
+    program.setFloat("aspect", frame.aspect);
+    ffglex::drawPass(targets_.olderAtlas(), program, quad, units);
+}
+
+void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad) {
+    ffglex::Program& program = programs_.render();
+    const ffglex::TextureUnitList units = bindSamplers(program, {
+        {"fxTex", frame.fxTex},
+        {"atlasTex", targets_.newestAtlas().texture()},
+        {"s0Tex", targets_.newestState(0).texture()},
+        {"s1Tex", targets_.newestState(1).texture()},
+        {"s2Tex", targets_.newestState(2).texture()},
+        {"s3Tex", targets_.newestState(3).texture()},
+    });
+    program.setFloat("lastDt", frame.dt);
+    program.setFloat("aspect", frame.aspect);
+    program.setFloat("ptime", frame.ptime);
+    for (const FloatUniform& uniform : renderUniforms(frame.material)) program.setFloat(uniform.name, uniform.value);
+    program.setInt("mShape", frame.material.mShape);
+
+    // Into the framebuffer the caller has bound (the host's), over its whole viewport.
+    glViewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
+    ffglex::ScopedShaderBinding boundProgram(program.id());
+    ffglex::ScopedTextureUnits boundTextures(units);
+    quad.draw();
+}
+
+}  // namespace fx::debris

@@ -1,0 +1,63 @@
+// The debris system of one instance: its programs and state targets, and the debris step
+// of a frame (four simulation stages, the atlas, the index flip and the composite into
+// the framebuffer bound by the caller). It knows nothing of the framework: a frame's
+// inputs come in a DebrisFrame.
+#pragma once
+
+#include "debris/debris_programs.h"
+#include "debris/debris_targets.h"
+#include "debris/materials.h"
+#include "ffgl/quad.h"
+
+namespace fx::debris {
+
+struct DebrisFrame {
+    GLuint fxTex = 0;        // the effect picture this frame
+    GLuint physField = 0;    // newest body velocity field
+    GLuint maskField = 0;    // newest mask field
+    GLuint motionField = 0;  // newest motion field, or the mask field when there is none
+    bool useMotion = false;  // whether motionField is a motion field
+    int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;  // the composite's
+    float aspect = 1.7778f;  // effect picture width / height
+    float dt = 1.0f / 60.0f;
+    float ptime = 0.0f;
+    float seed = 1.0f;
+    float amount = 0.0f;     // "Debris"
+    float inertia = 1.0f;    // "Inertia"
+    float collide = 1.0f;    // "Collide"
+    float ground = 1.0f;     // "Ground"
+    DebrisMaterial material = kDebrisMaterials[0];
+};
+
+class DebrisSystem {
+public:
+    explicit DebrisSystem(DebrisShaderTexts texts = builtInDebrisShaders()) : programs_(texts) {}
+
+    // Builds the three programs once; false after a failed build, until `release`.
+    bool ensurePrograms() { return programs_.ensure(); }
+    // Makes and clears the state and atlas targets when missing, and records the effect
+    // picture's size (the debris size) on success.
+    bool ensureTargets(int width, int height);
+    // Frees programs and targets, forgets a failed build and the debris size. The
+    // current index stays.
+    void release();
+
+    // The debris step. Needs the programs and targets; draws nothing without them.
+    void run(const DebrisFrame& frame, const ffglex::Quad& quad);
+
+    int debrisWidth() const { return debrisWidth_; }
+    int debrisHeight() const { return debrisHeight_; }
+    const DebrisTargets& targets() const { return targets_; }
+    const DebrisPrograms& programs() const { return programs_; }
+
+private:
+    void simulate(const DebrisFrame& frame, const ffglex::Quad& quad);
+    void drawAtlas(const DebrisFrame& frame, const ffglex::Quad& quad);
+    void composite(const DebrisFrame& frame, const ffglex::Quad& quad);
+
+    DebrisPrograms programs_;
+    DebrisTargets targets_;
+    int debrisWidth_ = 0, debrisHeight_ = 0;
+};
+
+}  // namespace fx::debris

@@ -1,0 +1,56 @@
+#include "debris/debris_targets.h"
+
+#include "ffgl/scoped_bindings.h"
+
+namespace fx::debris {
+namespace {
+
+void clear(const ffglex::RenderTarget& target) {
+    ffglex::ScopedFBOBinding bound(target.framebuffer());
+    glViewport(0, 0, target.width(), target.height());
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace
+
+bool DebrisTargets::valid() const {
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& pair : state_)
+            if (!pair[k].valid()) return false;
+        if (!atlas_[k].valid()) return false;
+    }
+    return true;
+}
+
+bool DebrisTargets::ensure() {
+    if (valid()) return true;
+    bool made = true;
+    for (int k = 0; made && k < 2; ++k) {
+        for (int s = 0; made && s < kStateTextures; ++s) made = state_[s][k].create(kPieceCount, 1, GL_RGBA32F);
+        made = made && atlas_[k].create(kAtlasWidth, kAtlasHeight, GL_RGBA8);
+    }
+    if (!made) {
+        release();
+        return false;
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& pair : state_) clear(pair[k]);
+        clear(atlas_[k]);
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
+}
+
+void DebrisTargets::release() {
+    for (auto& pair : state_) {
+        pair[0].release();
+        pair[1].release();
+    }
+    atlas_[0].release();
+    atlas_[1].release();
+}
+
+}  // namespace fx::debris

@@ -1,0 +1,48 @@
+#include "framework/debris_stage.h"
+
+#include "debris/materials.h"
+#include "debris/step_values.h"
+
+#include <cstddef>
+
+namespace fx {
+
+bool DebrisStage::ready(Size scaled, FrameTargets& targets) {
+    if (scaled.width <= 0 || scaled.height <= 0) return false;
+    return system_.ensurePrograms() && acquireSharedTarget(targets.fxTex, scaled.width, scaled.height) &&
+           system_.ensureTargets(scaled.width, scaled.height);
+}
+
+void DebrisStage::run(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+                      const FrameTargets& targets, float dt, const ffglex::Quad& quad) {
+    const ffglex::RenderTarget* picture = targets.fxTex.target();
+    if (!picture) return;
+
+    debris::DebrisFrame step;
+    step.aspect = debris::debrisAspect(system_.debrisWidth(), system_.debrisHeight());
+    step.inertia = params.inertia.orElse(1.0f);
+    particleTime_.advance(dt);
+    step.dt = dt;
+    step.ptime = particleTime_.ptime();
+    step.seed = debris::debrisSeed(particleTime_.frames());
+    step.amount = params.debris.orElse(0.0f);
+    step.collide = params.collide.orElse(1.0f);
+    step.ground = params.ground.orElse(1.0f);
+    step.material = debris::kDebrisMaterials[static_cast<std::size_t>(
+        debris::materialRowFor(params.material.orElse(0.0f), config.autoMaterial))];
+
+    step.fxTex = picture->texture();
+    step.physField = targets.physField.newest().texture();
+    step.maskField = targets.maskField.newest().texture();
+    step.useMotion = config.motion;
+    step.motionField = config.motion ? targets.motionField.newest().texture() : step.maskField;
+    step.viewportX = frame.entry.x;
+    step.viewportY = frame.entry.y;
+    step.viewportWidth = frame.entry.width;
+    step.viewportHeight = frame.entry.height;
+
+    system_.run(step, quad);
+    frame.entry.apply();
+}
+
+}  // namespace fx

@@ -1,0 +1,39 @@
+// The framework's side of debris: readying it before the main pass (programs, the shared
+// effect-picture target at the scaled size, the state targets) and the "debris" group
+// after it, with the particle clock that runs only on frames with debris.
+#pragma once
+
+#include "debris/debris_system.h"
+#include "ffgl/quad.h"
+#include "framework/clocks.h"
+#include "framework/frame_params.h"
+#include "framework/frame_targets.h"
+#include "framework/frame_values.h"
+#include "framework/fx_config.h"
+
+namespace fx {
+
+class DebrisStage {
+public:
+    // Readies debris at the scaled size: programs, `fxTex`, then the state targets, in
+    // that order. False keeps debris off this frame.
+    bool ready(Size scaled, FrameTargets& targets);
+
+    // The "debris" group, on the debris path only: advances the particle clock, then
+    // simulates, draws the atlas and composites into the bound (host) framebuffer at the
+    // entry viewport. `dt` is this frame's interval.
+    void run(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
+             const FrameTargets& targets, float dt, const ffglex::Quad& quad);
+
+    // Frees the programs and state targets (the `fxTex` hold goes with the targets).
+    void release() { system_.release(); }
+
+    const debris::DebrisSystem& system() const { return system_; }
+    const ParticleTime& particleTime() const { return particleTime_; }
+
+private:
+    debris::DebrisSystem system_;
+    ParticleTime particleTime_;
+};
+
+}  // namespace fx
