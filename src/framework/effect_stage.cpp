@@ -133,6 +133,7 @@ void EffectStage::runState(const FXConfig& config, const FrameValues& frame, Fra
     const bool ready =
         targets.ensureState(budgetedSizeFor(frame.entry.width, frame.entry.height, config.stateScale), &recreated);
     const bool reset = interval.update(frame.hostTime, recreated);
+    stateDt_ = interval.stateDt();
     if (reset && ready) clearTargets({&targets.stateTex[0], &targets.stateTex[1]});
 
     if (ready && programs.state && programs.state->valid()) {
@@ -147,7 +148,7 @@ void EffectStage::runState(const FXConfig& config, const FrameValues& frame, Fra
             state.setInt("stateTex", kStateUnit);
             state.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
                           1.0f / static_cast<float>(targets.stateSize.height));
-            state.setFloat("stateDt", interval.stateDt());
+            state.setFloat("stateDt", stateDt_);
             addPre(config, targets, state, units);
             ffglex::drawPass(targets.stateTex.older(), state, quad, units);
             targets.stateTex.flip();
@@ -219,6 +220,7 @@ OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& param
         main.setInt("stateTex", kStateUnit);
         main.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
                      1.0f / static_cast<float>(targets.stateSize.height));
+        main.setFloat("stateDt", stateDt_);
     }
     addPre(config, targets, main, units);
     if (config.brand && hooks.brandUniforms) hooks.brandUniforms(main.id());

@@ -62,6 +62,7 @@ private:
     ffglex::Program echoCapture_;
     ffglex::Program outputCopy_;
     bool outputCopyFailed_ = false;
+    float stateDt_ = kDefaultInterval;  // this frame's state interval, sent to the main pass too
 };
 
 }  // namespace fx

@@ -174,8 +174,12 @@ float fbm3(vec3 p) {
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
-// The input, premultiplied.
-vec4 srcPM(vec2 p) { return texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV); }
+// The input, premultiplied. The point stays within the picture's outermost texel centres,
+// so filtering never reaches the texture beyond the picture when the host pads it.
+vec4 srcPM(vec2 p) {
+    vec2 inset = 0.5 / vec2(textureSize(inputTexture, 0));
+    return texture(inputTexture, clamp(clamp(p, 0.0, 1.0) * maxUV, inset, max(maxUV - inset, inset)));
+}
 
 // The input in straight colour; black where it is transparent.
 vec3 srcRGB(vec2 p) {

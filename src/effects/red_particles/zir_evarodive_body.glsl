@@ -149,7 +149,9 @@ vec4 emitCell(vec2 cid, int gi, float cs, float life, vec2 vs, vec2 g, float jit
     vec2 off = emitOff(age, vs, g);
 
     vec3 h = hash32(cid + gen * 17.13 + float(gi) * 3.7 + seed);
-    if (h.z > dens) return NO_EMBER;
+    // The hash comes in coarse steps and is exactly 0 for some cells: ">=" keeps
+    // "Density" 0 free of embers.
+    if (h.z >= dens) return NO_EMBER;
 
     vec2 org = (cid + 0.2 + 0.6 * h.xy) * cs;  // away from the cell border
     vec2 ou = toUV(org + coff);

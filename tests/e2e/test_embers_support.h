@@ -1,0 +1,104 @@
+// What the ember and output-path tests share: playing pictures through an instance as a
+// host does, telling ember-coloured pixels, and the neighbourhood of the figure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/plugin_fixture.h"
+#include "fxhost/image.h"
+#include "fxhost/input_texture.h"
+#include "fxhost/instance.h"
+#include "fxhost/plugin_description.h"
+#include "fxhost/sample_clip.h"
+
+namespace fxtest {
+
+constexpr double kFrameRate = 30.0;
+
+// A picture for frame `index`, premultiplied, top row first.
+using PictureSource = std::function<fxhost::Image(int index)>;
+
+inline PictureSource movingPerformer(int width, int height) {
+    return [=](int index) { return fxhost::performerFrame(width, height, index); };
+}
+inline PictureSource stillPerformer(int width, int height) {
+    return [=](int) { return fxhost::performerFrame(width, height, 0); };
+}
+
+// The ember palette runs from a deep dark red to a light orange: red well above green
+// and blue. The input under the embers is dimmed to a quarter ("Keep" 0.25), far darker
+// than a lit ember, and the performer wears no such red.
+inline bool emberColoured(const std::uint8_t* premultiplied) {
+    const float a = premultiplied[3] / 255.0f;
+    if (a < 0.1f) return false;
+    const float r = premultiplied[0] / 255.0f / a, g = premultiplied[1] / 255.0f / a, b = premultiplied[2] / 255.0f / a;
+    return r >= 0.25f && g <= 0.65f * r && b <= 0.45f * r;
+}
+
+inline int countEmbers(const fxhost::Image& out, const std::vector<bool>* within = nullptr) {
+    int count = 0;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            if ((!within || (*within)[static_cast<size_t>(y * out.width + x)]) && emberColoured(out.pixel(x, y)))
+                ++count;
+    return count;
+}
+
+// Pixels at most `radius` pixels from a pixel of the picture with alpha of at least a half.
+inline std::vector<bool> nearFigure(const fxhost::Image& picture, int radius) {
+    std::vector<bool> near(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), false);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.pixel(x, y)[3] < 128) continue;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (dx * dx + dy * dy > radius * radius || nx < 0 || ny < 0 || nx >= picture.width ||
+                        ny >= picture.height)
+                        continue;
+                    near[static_cast<size_t>(ny * picture.width + nx)] = true;
+                }
+        }
+    return near;
+}
+
+// The plug-in in the headless host, initialised, with its description at hand.
+class EffectClipTest : public PluginTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.initialise());
+        description_ = fxhost::queryDescription(host_);
+    }
+    void TearDown() override {
+        host_.deinitialise();
+        PluginTest::TearDown();
+    }
+
+    void set(fxhost::Instance& instance, const char* name, float value) {
+        EXPECT_TRUE(instance.setParameter(description_, name, value)) << name;
+    }
+
+    // One frame as a host sends it: the picture, the time (index / 30 s), then the draw.
+    // The host's framebuffer is filled with `hostColour` first, so an output pixel the
+    // plug-in left alone shows.
+    bool playFrame(fxhost::Instance& instance, fxhost::InputTexture& input, const fxhost::Image& picture, int index,
+                   int padding = 0) {
+        input.upload(picture, padding);
+        instance.clearOutput(kHostColour);
+        return instance.setTime(index / kFrameRate) && instance.process(input);
+    }
+
+    // The host's fill, premultiplied, and how it reads back.
+    static constexpr std::array<float, 4> kHostColour{0.2f, 0.6f, 0.2f, 0.6f};
+    static bool isHostColour(const std::uint8_t* p) { return p[0] == 51 && p[1] == 153 && p[2] == 51 && p[3] == 153; }
+
+    fxhost::PluginDescription description_;
+};
+
+}  // namespace fxtest
