@@ -1,5 +1,6 @@
 #include "framework/effect_stage.h"
 
+#include "debris/materials.h"
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
 
@@ -160,7 +161,7 @@ void EffectStage::runState(const FXConfig& config, const FrameValues& frame, Fra
 OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
                                 FrameTargets& targets, const EffectPrograms& programs, const MainPassHooks& hooks,
                                 const ffglex::Quad& quad) {
-    const bool debrisWanted = roundToInt(params.material.orElse(0.0f)) != 0 && params.debris.orElse(0.0f) > 0.001f;
+    const bool debrisWanted = debris::debrisWanted(params.material.orElse(0.0f), params.debris.orElse(0.0f));
     OutputPath path = OutputPath::Direct;
     const ffglex::RenderTarget* offscreen = nullptr;
     if (debrisWanted && hooks.debrisReady && hooks.debrisReady(frame.scaled) && targets.fxTex.held()) {
