@@ -2,8 +2,8 @@
 // and checks that INSTANTIATE_GL fails cleanly (no crash) whenever no OpenGL 4.1 context
 // is current. One case per process, because the plug-in loads its GL entry points once
 // per process and remembers the outcome:
-//   no-context        nothing current at the first instantiation (GLEW cannot load), and
-//                     then not even with a 4.1 context: a failed load fails every later one
+//   no-context        nothing current at the first instantiation: refused before the GL
+//                     entry points are loaded, so a 4.1 context made afterwards works
 //   old-context       an OpenGL 3.3 core context is current (run with Mesa's
 //                     MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330)
 //   released-context  one good instance first, then an instantiation with nothing current
@@ -44,7 +44,7 @@ bool expect(const char* step, bool shouldSucceed, bool succeeded) {
 bool noContext(Plugin& plugin) {
     bool ok = expect("no context current", false, instantiates(plugin));
     const auto context = createGlContext();
-    ok &= expect("4.1 context after a failed GL load", false, instantiates(plugin));
+    ok &= expect("4.1 context made afterwards", true, instantiates(plugin));
     return ok;
 }
 
