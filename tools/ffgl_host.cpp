@@ -1,6 +1,6 @@
 // ffgl_host: loads an FFGL 2 effect, renders a clip through it in a headless OpenGL
 // context and writes the frames as PNG files; reports every GL state the plug-in
-// failed to hand back as a host expects.
+// failed to hand back as a host expects, and every GL error it raised.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -57,7 +57,10 @@ int run(const CliOptions& options) {
     std::unique_ptr<FrameSource> source;
     if (!options.inputDir.empty()) source = std::make_unique<PngFolder>(options.inputDir);
 
-    const auto context = createGlContext();
+    // A debug context: every GL error the plug-in raises is reported like a state violation.
+    GlContextOptions contextOptions;
+    contextOptions.debug = true;
+    const auto context = createGlContext(contextOptions);
     Host host(plugin, *context);
     PluginDescription description = queryDescription(host);
 

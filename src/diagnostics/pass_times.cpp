@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 namespace fx::diagnostics {
@@ -49,10 +48,16 @@ void PassTimes::endOpenSection() {
 
 PassTimes& passTimes() {
     // Never destroyed: its query names stay valid for the life of the process, and
-    // deleting them at unload could happen with no GL context current.
-    static PassTimes& processTimes =
-        *std::make_unique<PassTimes>(platform::environment("FX_PASS_TIMES", nullptr)).release();
-    return processTimes;
+    // deleting them at unload could happen with no GL context current. It lives in
+    // static storage (a union whose destructor leaves it alone), not on the heap, so an
+    // unloaded library leaves no unreachable allocation behind.
+    union Forever {
+        PassTimes times;
+        Forever() : times(platform::environment("FX_PASS_TIMES", nullptr)) {}
+        ~Forever() {}
+    };
+    static Forever forever;
+    return forever.times;
 }
 
 namespace {

@@ -28,6 +28,12 @@ ParamRange::ParamRange(std::string name, float defaultValue, float minimum, floa
 
 uint32_t ParamRange::type() const { return ffgl::kTypeStandard; }
 
+bool ParamRange::setValue(float value) {
+    if (!std::isfinite(value)) return false;
+    value_ = value;
+    return true;
+}
+
 ParamOption::ParamOption(std::string name, std::vector<std::string> labels, int defaultIndex)
     : Param(std::move(name)), labels_(std::move(labels)), default_(defaultIndex) {
     value_ = static_cast<float>(defaultIndex);
@@ -35,10 +41,11 @@ ParamOption::ParamOption(std::string name, std::vector<std::string> labels, int 
 
 uint32_t ParamOption::type() const { return ffgl::kTypeOption; }
 
-void ParamOption::setValue(float value) {
+bool ParamOption::setValue(float value) {
     const double index = std::round(static_cast<double>(value));
     const bool inList = std::isfinite(value) && index >= 0.0 && index < static_cast<double>(labels_.size());
     value_ = inList ? static_cast<float>(index) : 0.0f;
+    return true;
 }
 
 Param* ParamList::find(const std::string& name) const {

@@ -21,7 +21,8 @@ public:
     virtual float defaultValue() const = 0;
     virtual float minimum() const = 0;
     virtual float maximum() const = 0;
-    virtual void setValue(float value) = 0;
+    // False when the value was refused and the parameter kept its value.
+    virtual bool setValue(float value) = 0;
     float value() const { return value_; }
 
     // Option labels; empty for ranged parameters.
@@ -39,7 +40,9 @@ private:
     char displayText_[17] = {};
 };
 
-// A float in [minimum, maximum], stored exactly as the host sends it.
+// A float in [minimum, maximum], stored exactly as the host sends it when finite. NaN and
+// the infinities are refused and the last value kept, so no pass and no uniform ever
+// sees one.
 class ParamRange : public Param {
 public:
     ParamRange(std::string name, float defaultValue, float minimum, float maximum);
@@ -47,7 +50,7 @@ public:
     float defaultValue() const override { return default_; }
     float minimum() const override { return min_; }
     float maximum() const override { return max_; }
-    void setValue(float value) override { value_ = value; }
+    bool setValue(float value) override;
 
 private:
     float default_, min_, max_;
@@ -62,7 +65,7 @@ public:
     float defaultValue() const override { return static_cast<float>(default_); }
     float minimum() const override { return 0.0f; }
     float maximum() const override { return static_cast<float>(labels_.size() - 1); }
-    void setValue(float value) override;
+    bool setValue(float value) override;
     const std::vector<std::string>& elements() const override { return labels_; }
 
 private:

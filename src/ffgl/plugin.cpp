@@ -1,5 +1,6 @@
 #include "ffgl/plugin.h"
 
+#include "ffgl/texture_info.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -65,8 +66,15 @@ uint32_t capability(uint32_t code) {
 bool hasInput(const ProcessOpenGLStruct& frame) {
     if (frame.numInputTextures < 1 || !frame.inputTextures) return false;
     const FFGLTextureStruct* input = frame.inputTextures[0];
-    return input && input->Handle != 0 && input->Width > 0 && input->Height > 0 &&
-           input->HardwareWidth >= input->Width && input->HardwareHeight >= input->Height;
+    if (!input || input->Handle == 0 || input->Width == 0 || input->Height == 0 ||
+        input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)
+        return false;
+    // The name must be a texture of the current context that holds what the record
+    // claims: a stray name would raise GL errors, and sizes beyond the texture would size
+    // the stabilised copy after garbage.
+    const ffglex::TextureSize real = ffglex::texture2DSize(input->Handle);
+    return input->HardwareWidth <= static_cast<uint32_t>(real.width) &&
+           input->HardwareHeight <= static_cast<uint32_t>(real.height);
 }
 
 }  // namespace
@@ -186,8 +194,7 @@ FFMixed Plugin::answerInstance(uint32_t code, FFMixed input, ffglqs::Effect& eff
             const auto* change = static_cast<const SetParameterStruct*>(input.PointerValue);
             ffglqs::Param* param = change ? params.at(change->ParameterNumber) : nullptr;
             if (!param) return fail();
-            param->setValue(bitsToFloat(change->NewParameterValue.UIntValue));
-            return success();
+            return param->setValue(bitsToFloat(change->NewParameterValue.UIntValue)) ? success() : fail();
         }
         case kGetParameter: {
             const ffglqs::Param* param = params.at(input.UIntValue);
@@ -205,15 +212,16 @@ FFMixed Plugin::answerInstance(uint32_t code, FFMixed input, ffglqs::Effect& eff
             return mixedUInt(effect.ProcessOpenGL(*frame));
         }
         case kDeinstantiateGL: return deinstantiate(effect);
+        // Times and beats that are not numbers are refused; the last ones stay.
         case kSetTime: {
             const auto* seconds = static_cast<const double*>(input.PointerValue);
-            if (!seconds) return fail();
+            if (!seconds || !std::isfinite(*seconds)) return fail();
             effect.SetTime(*seconds);
             return success();
         }
         case kSetBeatInfo: {
             const auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
-            if (!beat) return fail();
+            if (!beat || !std::isfinite(beat->bpm) || !std::isfinite(beat->barPhase)) return fail();
             effect.SetBeatInfo(beat->bpm, beat->barPhase);
             return success();
         }

@@ -179,4 +179,12 @@ int cachedProgramCount() {
     return static_cast<int>(programs.entries.size());
 }
 
+int cachedProgramCount(const void* context) {
+    ProgramCache& programs = cache();
+    std::lock_guard<std::mutex> guard(programs.lock);
+    int count = 0;
+    for (const auto& entry : programs.entries) count += std::get<0>(entry.first) == context ? 1 : 0;
+    return count;
+}
+
 }  // namespace ffglex

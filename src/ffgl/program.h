@@ -39,7 +39,8 @@ private:
     std::unordered_map<std::string, GLint> locations_;
 };
 
-// Number of programs in the cache for all contexts (for tests).
+// Number of programs in the cache for all contexts, or for one (for tests).
 int cachedProgramCount();
+int cachedProgramCount(const void* context);
 
 }  // namespace ffglex

@@ -15,6 +15,11 @@ GLenum transferTypeFor(GLenum internalFormat) {
 bool RenderTarget::create(int width, int height, GLenum internalFormat) {
     release();
     if (width <= 0 || height <= 0) return false;
+    // Past the context's limit there is nothing to allocate: glTexImage2D would only
+    // raise an error.
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    if (width > limit || height > limit) return false;
 
     Texture texture = Texture::create();
     if (!texture.valid()) return false;

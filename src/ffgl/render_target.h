@@ -10,7 +10,7 @@ public:
     RenderTarget() = default;
 
     // Creates the texture and framebuffer; false (and nothing kept) when the framebuffer
-    // is incomplete or a size is not positive.
+    // is incomplete or a size is not positive or beyond GL_MAX_TEXTURE_SIZE.
     bool create(int width, int height, GLenum internalFormat);
     void release();
 

@@ -71,6 +71,12 @@ void releaseSharedTarget(SharedTargetRef& reference) {
 
 int sharedTargetEntries() { return static_cast<int>(entries().size()); }
 
+int sharedTargetEntries(const void* context) {
+    const EntryList& list = entries();
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [&](const auto& entry) { return entry->context == context; }));
+}
+
 int sharedTargetReferences(const void* context, int width, int height) {
     for (const auto& entry : entries())
         if (entry->context == context && entry->width == width && entry->height == height) return entry->references;

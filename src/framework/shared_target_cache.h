@@ -1,6 +1,9 @@
 // The process-wide cache of large RGBA8 offscreen targets, keyed by GL context and size
 // and reference-counted, so instances in one context share one texture per size.
-// Like the host's calls, it is used from one thread at a time.
+// It takes no lock of its own: it is reached only from inside a host call, and the
+// dispatcher runs host calls one at a time under its lock, also for hosts that draw from
+// several threads (each with its own context). Should calls ever run side by side, this
+// cache would need a lock.
 #pragma once
 
 #include "ffgl/render_target.h"
@@ -32,8 +35,10 @@ bool acquireSharedTarget(SharedTargetRef& reference, int width, int height);
 // Drops the hold; the last hold on an entry removes it and frees its target.
 void releaseSharedTarget(SharedTargetRef& reference);
 
-// For tests: the number of entries, and the count of one entry (0 when absent).
+// For tests: the number of entries (all contexts, or one), and the count of one entry
+// (0 when absent).
 int sharedTargetEntries();
+int sharedTargetEntries(const void* context);
 int sharedTargetReferences(const void* context, int width, int height);
 
 }  // namespace fx

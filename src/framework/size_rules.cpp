@@ -25,7 +25,7 @@ int truncToInt(double value) { return clampToInt(std::trunc(value)); }
 int fieldHeightFor(int viewportWidth, int viewportHeight) {
     const double w = std::max(viewportWidth, 1);
     const double h = std::max(viewportHeight, 1);
-    return std::max(16, roundToInt(kFieldWidth * h / w));
+    return std::clamp(roundToInt(kFieldWidth * h / w), 16, kMaxFieldHeight);
 }
 
 float renderScaleFor(bool hasRenderScale, float renderScaleValue, int viewportWidth, int viewportHeight) {

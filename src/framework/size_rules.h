@@ -18,7 +18,11 @@ int roundToInt(double value);
 // Truncates toward zero into int range; NaN gives 0.
 int truncToInt(double value);
 
-// Field grid height for the host viewport the SDK recorded.
+// The tallest field grid: a recorded viewport narrower than about 1:8.5 (most likely a
+// garbage record) would otherwise ask for hundreds of megabytes of field targets.
+constexpr int kMaxFieldHeight = 4096;
+
+// Field grid height for the host viewport the SDK recorded, at most kMaxFieldHeight.
 int fieldHeightFor(int viewportWidth, int viewportHeight);
 
 // Render scale for a "Render_Scale" option index (rounded value); a missing parameter or

@@ -62,7 +62,7 @@ TEST_F(InstanceTest, TwoInstancesInOneContextBothWork) {
 }
 
 TEST_F(InstanceTest, InstancesInTwoContextsBothWork) {
-    const auto otherContext = fxhost::createGlContext();
+    const auto otherContext = fxtest::debugContext();
     fxhost::Host otherHost(plugin_, *otherContext);
     {
         Instance a(host_, kWidth, kHeight);

@@ -9,8 +9,37 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace fxtest {
 namespace {
+
+// The GL errors the debug contexts reported since the test began: errors of the API
+// only (a shader that fails to compile is reported by its own call, and some tests
+// compile broken ones on purpose; notifications and performance hints are off).
+std::vector<std::string>& glErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
+                               const void*) {
+    if (type == GL_DEBUG_TYPE_ERROR && source != GL_DEBUG_SOURCE_SHADER_COMPILER)
+        glErrors().emplace_back(message ? message : "(no message)");
+}
+
+// Synchronous delivery, so each error arrives inside the call that raised it.
+void collectGlErrors() {
+    if (!glDebugMessageCallback) return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageControl(GL_DEBUG_SOURCE_SHADER_COMPILER, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    glDebugMessageCallback(onDebugMessage, nullptr);
+}
 
 struct SharedContext {
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -26,7 +55,7 @@ EGLContext createCoreContext(EGLDisplay display) {
     eglChooseConfig(display, configAttributes, &config, 1, &count);
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
+                                        EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
     return eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
 }
 
@@ -41,6 +70,7 @@ SharedContext makeContext() {
     if (shared.context == EGL_NO_CONTEXT) return shared;
     if (!eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context)) return shared;
     shared.loaded = ffglex::loadGlEntryPointsOnce();
+    if (shared.loaded) collectGlErrors();
     return shared;
 }
 
@@ -59,11 +89,13 @@ void GlTest::SetUp() {
     eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context);
     while (glGetError() != GL_NO_ERROR) {
     }
+    glErrors().clear();
 }
 
 void GlTest::TearDown() {
     if (!sharedContext().loaded) return;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left a GL error behind";
+    for (const std::string& error : std::exchange(glErrors(), {})) ADD_FAILURE() << "GL error: " << error;
 }
 
 OtherContext::OtherContext() {
@@ -73,6 +105,7 @@ OtherContext::OtherContext() {
     if (context == EGL_NO_CONTEXT) return;
     context_ = context;
     current_ = eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+    if (current_) collectGlErrors();
 }
 
 OtherContext::~OtherContext() {

@@ -1,6 +1,7 @@
-// A GoogleTest fixture for GL tests: one shared surfaceless EGL context (Mesa's software
-// renderer) for the whole test program, the plug-in's GL entry points loaded, and a check
-// that no test leaves a GL error behind.
+// A GoogleTest fixture for GL tests: one shared surfaceless EGL debug context (Mesa's
+// software renderer) for the whole test program, the plug-in's GL entry points loaded,
+// and a check that no test raised a GL error (each one the debug output reported fails
+// the test with its message) or left one behind.
 #pragma once
 
 #include "ffgl/gl.h"
@@ -27,8 +28,8 @@ const char* passThroughVertexShader();
 // first, four floats each. The program is bound for the draw only.
 std::vector<float> drawToFloats(ffglex::Program& program, int width, int height);
 
-// Makes a second GL context current for its scope (shared with nothing), then the
-// fixture's context again.
+// Makes a second GL context current for its scope (shared with nothing, a debug context
+// whose errors fail the test too), then the fixture's context again.
 class OtherContext {
 public:
     OtherContext();

@@ -53,6 +53,20 @@ TEST(ParamRange, StoresValuesAsSentWithoutScaling) {
     EXPECT_TRUE(range.elements().empty());
 }
 
+TEST(ParamRange, RefusesValuesThatAreNoNumbersAndKeepsTheLastOne) {
+    using L = std::numeric_limits<float>;
+    ParamRange range("Size", 2.5f, 1.0f, 8.0f);
+    for (float value : {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity()}) {
+        EXPECT_FALSE(range.setValue(value)) << value;
+        EXPECT_EQ(range.value(), 2.5f) << value;
+    }
+    // Finite values, however far out or small, are taken as sent.
+    for (float value : {L::max(), L::lowest(), L::denorm_min(), -0.0f}) {
+        EXPECT_TRUE(range.setValue(value)) << value;
+        EXPECT_EQ(range.value(), value);
+    }
+}
+
 TEST(Param, DisplayTextIsPrintfFloatCutTo16Characters) {
     const struct {
         float value;

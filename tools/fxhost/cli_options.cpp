@@ -112,7 +112,7 @@ std::string usageText() {
            "  --contact-sheet FILE also write one PNG of 12 evenly spaced frames\n"
            "  --describe           print the plug-in's description and parameters, render nothing\n"
            "  --help               this text\n"
-           "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations.\n";
+           "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations or GL errors.\n";
 }
 
 }  // namespace fxhost

@@ -4,13 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fxhost {
 
 struct GlContextOptions {
     int majorVersion = 4;  // core profile, at least this version
     int minorVersion = 1;
-    bool debug = false;    // ask for a debug context
+    bool debug = false;    // a debug context, whose GL errors takeGlErrors() returns
 };
 
 class GlContext {
@@ -22,6 +23,9 @@ public:
     virtual void releaseCurrent() = 0;
     // GL_VERSION and GL_RENDERER, for messages (the context must be current).
     virtual std::string description() const = 0;
+    // The GL errors raised in this context since the last take, oldest first; always
+    // empty unless it is a debug context whose implementation collects them.
+    virtual std::vector<std::string> takeGlErrors() { return {}; }
 };
 
 // Creates a context and makes it current; throws HostError when that is impossible.

@@ -9,6 +9,7 @@
 
 #include "fxhost/gl.h"
 #include "fxhost/gl_context.h"
+#include "fxhost/gl_error_log.h"
 #include "fxhost/host_error.h"
 
 namespace fxhost {
@@ -50,6 +51,7 @@ public:
         context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
         if (context_ == EGL_NO_CONTEXT) throw HostError(eglErrorText("eglCreateContext"));
         makeCurrent();
+        if (options.debug) collectsErrors_ = errors_.install();
     }
 
     ~EglContext() override {
@@ -77,9 +79,15 @@ public:
         return text(GL_VERSION) + ", " + text(GL_RENDERER);
     }
 
+    std::vector<std::string> takeGlErrors() override {
+        return collectsErrors_ ? errors_.take() : std::vector<std::string>{};
+    }
+
 private:
     EGLDisplay display_;
     EGLContext context_ = EGL_NO_CONTEXT;
+    GlErrorLog errors_;
+    bool collectsErrors_ = false;
 };
 
 }  // namespace

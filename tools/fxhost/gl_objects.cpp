@@ -27,10 +27,12 @@ ScopedTexture2D::ScopedTexture2D(GLuint texture) {
 
 ScopedTexture2D::~ScopedTexture2D() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
 
-RenderTarget::RenderTarget(int width, int height) : width_(width), height_(height) {
+RenderTarget::RenderTarget(int width, int height, GLenum internalFormat)
+    : width_(width), height_(height), internalFormat_(internalFormat) {
     {
         ScopedTexture2D bind(texture_.id());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLenum type = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, type, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -47,6 +49,13 @@ Image RenderTarget::read() const {
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     image.rgba = rowsReversed(image.rgba, width_, height_);  // GL's first row is the bottom one
     return image;
+}
+
+std::vector<float> RenderTarget::readFloats() const {
+    ScopedFramebuffer bind(framebuffer_.id());
+    std::vector<float> texels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, texels.data());
+    return texels;
 }
 
 }  // namespace fxhost

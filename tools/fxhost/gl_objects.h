@@ -4,6 +4,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "fxhost/gl.h"
 #include "fxhost/image.h"
@@ -74,23 +75,28 @@ private:
     GLint previous_ = 0;
 };
 
-// An RGBA8 colour texture with its framebuffer: the host's output.
+// A colour texture with its framebuffer: the host's output. RGBA8 as most hosts draw,
+// or a float format (GL_RGBA16F, GL_RGBA32F), where a NaN the plug-in draws stays NaN.
 class RenderTarget {
 public:
-    RenderTarget(int width, int height);
+    RenderTarget(int width, int height, GLenum internalFormat = GL_RGBA8);
     GLuint framebuffer() const { return framebuffer_.id(); }
     GLuint texture() const { return texture_.id(); }
     int width() const { return width_; }
     int height() const { return height_; }
     bool complete() const { return complete_; }
+    GLenum internalFormat() const { return internalFormat_; }
     // The pixels as RGBA8, top row first.
     Image read() const;
+    // The texels as floats (four a texel), bottom row first.
+    std::vector<float> readFloats() const;
 
 private:
     GlTexture texture_;
     GlFramebuffer framebuffer_;
     int width_;
     int height_;
+    GLenum internalFormat_;
     bool complete_ = false;
 };
 

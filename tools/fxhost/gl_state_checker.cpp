@@ -192,6 +192,10 @@ void GlStateChecker::checkHostBindings(const std::string& call, const HostBindin
     }
 }
 
+void GlStateChecker::recordGlError(const std::string& call, const std::string& message) {
+    record(call, "GL error: " + message);
+}
+
 void GlStateChecker::record(const std::string& call, std::string state) {
     violations_.push_back({call, std::move(state)});
 }

@@ -23,7 +23,7 @@ struct HostBindings {
 
 struct GlStateViolation {
     std::string call;   // "PROCESS_OPENGL"
-    std::string state;  // "texture 3 bound to GL_TEXTURE_2D on unit 5"
+    std::string state;  // "texture 3 bound to GL_TEXTURE_2D on unit 5", "GL error: ..."
 };
 
 class GlStateChecker {
@@ -35,6 +35,8 @@ public:
     // that piece of state back, so each violation is charged to the call that caused it.
     // Whatever the checker changes while looking (the active unit) it restores.
     void check(const std::string& call, const HostBindings& expected);
+    // Records a GL error the context reported while `call` ran.
+    void recordGlError(const std::string& call, const std::string& message);
 
     const std::vector<GlStateViolation>& violations() const { return violations_; }
     void clear() { violations_.clear(); }

@@ -16,9 +16,12 @@ Host::Host(Plugin& plugin, GlContext& context) : plugin_(plugin), context_(madeC
 
 FFMixed Host::call(std::uint32_t code, FFMixed input, void* instance) {
     context_.makeCurrent();
+    context_.takeGlErrors();  // raised by the host itself, not by this call
     const HostBindings bound = HostBindings::current();
     const FFMixed result = plugin_.call(code, input, instance);
-    checker_.check(ffglCodeName(code), bound);
+    const std::string name = ffglCodeName(code);
+    for (const std::string& error : context_.takeGlErrors()) checker_.recordGlError(name, error);
+    checker_.check(name, bound);
     return result;
 }
 

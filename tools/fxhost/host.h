@@ -19,7 +19,8 @@ public:
     Host(Plugin& plugin, GlContext& context);
 
     // Calls plugMain with whatever framebuffer and viewport are bound now, and records
-    // every GL state violation against the call's code name.
+    // every GL state violation, and every GL error a debug context reports during the
+    // call, against the call's code name.
     FFMixed call(std::uint32_t code, FFMixed input = ffgl::mixedUInt(0), void* instance = nullptr);
     std::uint32_t callUInt(std::uint32_t code, std::uint32_t input = 0, void* instance = nullptr) {
         return call(code, ffgl::mixedUInt(input), instance).UIntValue;

@@ -8,8 +8,8 @@
 namespace fxhost {
 namespace {
 
-std::unique_ptr<RenderTarget> makeOutput(int width, int height) {
-    auto target = std::make_unique<RenderTarget>(width, height);
+std::unique_ptr<RenderTarget> makeOutput(int width, int height, GLenum format) {
+    auto target = std::make_unique<RenderTarget>(width, height, format);
     if (!target->complete())
         throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                         " output framebuffer");
@@ -37,9 +37,9 @@ bool instantiationFailed(const FFMixed& result) {
            result.PointerValue == reinterpret_cast<void*>(static_cast<std::uintptr_t>(ffgl::kFail));
 }
 
-Instance::Instance(Host& host, int width, int height) : host_(host) {
+Instance::Instance(Host& host, int width, int height, GLenum outputFormat) : host_(host), outputFormat_(outputFormat) {
     host_.context().makeCurrent();
-    output_ = makeOutput(width, height);
+    output_ = makeOutput(width, height, outputFormat_);
     clearOutput({0, 0, 0, 0});
     const FFGLViewportStruct viewport{0, 0, static_cast<FFGLuint>(width), static_cast<FFGLuint>(height)};
     OutputBinding bind(*output_);
@@ -85,7 +85,7 @@ bool Instance::setParameter(const PluginDescription& description, std::string_vi
 
 bool Instance::resize(int width, int height) {
     host_.context().makeCurrent();
-    output_ = makeOutput(width, height);
+    output_ = makeOutput(width, height, outputFormat_);
     clearOutput({0, 0, 0, 0});
     const FFGLViewportStruct viewport{0, 0, static_cast<FFGLuint>(width), static_cast<FFGLuint>(height)};
     return call(ffgl::kResize, ffgl::mixedPointer(&viewport)).UIntValue == ffgl::kSuccess;
@@ -113,6 +113,11 @@ void Instance::clearOutput(const std::array<float, 4>& rgba) {
 Image Instance::readOutput() {
     host_.context().makeCurrent();
     return output_->read();
+}
+
+std::vector<float> Instance::readOutputFloats() {
+    host_.context().makeCurrent();
+    return output_->readFloats();
 }
 
 }  // namespace fxhost

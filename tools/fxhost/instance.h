@@ -23,7 +23,8 @@ bool instantiationFailed(const FFMixed& result);
 class Instance {
 public:
     // INSTANTIATE_GL with viewport (0, 0, width, height); throws HostError when it fails.
-    Instance(Host& host, int width, int height);
+    // The output is RGBA8 unless another format is asked for.
+    Instance(Host& host, int width, int height, GLenum outputFormat = GL_RGBA8);
     // DEINSTANTIATE_GL.
     ~Instance();
     Instance(const Instance&) = delete;
@@ -49,6 +50,8 @@ public:
     void clearOutput(const std::array<float, 4>& rgba);
     // The output as RGBA8, top row first.
     Image readOutput();
+    // The output's texels as floats, four a texel, bottom row first.
+    std::vector<float> readOutputFloats();
 
     void* handle() const { return handle_; }
     GLuint outputFramebuffer() const { return output_->framebuffer(); }
@@ -58,6 +61,7 @@ public:
 
 private:
     Host& host_;
+    GLenum outputFormat_;
     std::unique_ptr<RenderTarget> output_;
     void* handle_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "fxhost/plugin.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "fxhost/host_error.h"
 
@@ -13,11 +14,15 @@ void printPluginLog(char* message) {
 
 }  // namespace
 
-Plugin::Plugin(const std::string& path) : library_(path) {
-    plugMain_ = reinterpret_cast<FFPlugMainFn>(library_.symbol("plugMain"));
+Plugin::Plugin(const std::string& path) : library_(std::in_place, path), path_(path) {
+    plugMain_ = reinterpret_cast<FFPlugMainFn>(library_->symbol("plugMain"));
     if (!plugMain_) throw HostError("'" + path + "' is not an FFGL plug-in: it exports no plugMain");
-    if (auto setLog = reinterpret_cast<FFSetLogCallbackFn>(library_.symbol("SetLogCallback")))
+    if (auto setLog = reinterpret_cast<FFSetLogCallbackFn>(library_->symbol("SetLogCallback")))
         setLog(&printPluginLog);
+}
+
+Plugin::Plugin(FFPlugMainFn plugMain, std::string name) : path_(std::move(name)), plugMain_(plugMain) {
+    if (!plugMain_) throw HostError("no plugMain for '" + path_ + "'");
 }
 
 }  // namespace fxhost

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The soak benchmark: 10,000 frames at 320 x 180 through the headless host, parameters
+# changing every frame, the output path every 100 frames, the viewport every 1,000, an
+# instance made and released every 500; resident memory and the plug-in's live GL objects
+# at each thousand, which must stay flat after the first (bench/soak/soak.cpp).
+#   bench/soak.sh [--frames N] [--size WxH]
+# About 45 minutes on two cores with Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${FX_BUILD_DIR:-build}"
+[ -f "$build_dir/CMakeCache.txt" ] || scripts/build.sh
+cmake --build "$build_dir" -j"$(nproc)" --target soak >/dev/null
+"$build_dir"/bench/soak "$@"

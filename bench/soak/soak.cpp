@@ -1,0 +1,212 @@
+// soak: a long run of the plug-in through the headless host, watching what it holds. The
+// plug-in is linked in (its plugMain called as a host calls it) so that its own counts of
+// live GL objects can be read beside the process's resident memory.
+//   soak [--frames N] [--size WxH]      (defaults: 10000 frames at 320 x 180)
+// Every frame changes a parameter; every 100 frames the output path changes (direct,
+// 50 %, debris); every 1,000 the viewport (the given size and four fifths of it); every
+// 500 a second instance is made, draws a frame and is released. At each thousand frames
+// one line: resident memory and the live GL objects by kind. Both must stay flat after
+// the first thousand: the last line says whether they did (exit status 1 when not).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fxhost/gl.h"
+#include "fxhost/input_texture.h"
+#include "fxhost/instance.h"
+#include "fxhost/plugin_description.h"
+#include "fxhost/sample_clip.h"
+#include "fxlinked/linked_plugin.h"
+
+namespace {
+
+using fxlinked::PluginResources;
+
+// Growth of resident memory from the 1,000-frame report still counted as flat: the
+// allocators of the C library and of Mesa keep some slack.
+constexpr long kFlatResidentKb = 16 * 1024;
+
+struct Options {
+    int frames = 10000;
+    int width = 320;
+    int height = 180;
+};
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--frames") {
+            options.frames = std::atoi(argv[i + 1]);
+        } else if (flag == "--size") {
+            std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
+        } else {
+            std::fprintf(stderr, "usage: soak [--frames N] [--size WxH]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+struct Report {
+    int frame;
+    long residentKb;
+    PluginResources held;
+};
+
+void print(const Report& r) {
+    const PluginResources& h = r.held;
+    std::printf("%6d  %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame, r.residentKb / 1024.0, h.textures,
+                h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries, h.sharedTargets);
+    std::fflush(stdout);
+}
+
+// The three output paths by their parameters: "Render_Scale" option (1 full, 3 half) and
+// "Material" option (0 "None", 1 "Auto", which turns debris on).
+struct Path {
+    float renderScale, material;
+};
+constexpr Path kPaths[] = {{1, 0}, {3, 0}, {1, 1}};
+
+class Soak {
+public:
+    explicit Soak(const Options& options)
+        : options_(options),
+          plugin_(&fxlinked::plugMain, "linked plug-in"),
+          context_(fxhost::createGlContext(debugOptions())),
+          host_(plugin_, *context_) {
+        description_ = fxhost::queryDescription(host_);
+        for (const fxhost::ParameterInfo& p : description_.parameters)
+            if (p.type != ffgl::kTypeOption) ranged_.push_back(&p);
+    }
+
+    int run() {
+        std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
+        std::printf(" frame   resident  textures framebuffers programs buffers vertex-arrays queries   shared\n");
+        std::vector<Report> reports;
+        const auto started = std::chrono::steady_clock::now();
+        {
+            fxhost::Instance instance(host_, options_.width, options_.height);
+            fxhost::InputTexture input;
+            for (int frame = 0; frame < options_.frames; ++frame) {
+                if (frame % 1000 == 0 && frame > 0) resize(instance, frame);
+                if (frame % 100 == 0) choosePath(instance, frame / 100);
+                changeParameter(instance, frame);
+                draw(instance, input, frame);
+                if (frame % 500 == 499) passingInstance(instance, frame);
+                if ((frame + 1) % 1000 == 0) {
+                    glFinish();
+                    reports.push_back({frame + 1, residentKb(), fxlinked::pluginResources()});
+                    print(reports.back());
+                }
+            }
+        }
+        host_.deinitialise();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const PluginResources after = fxlinked::pluginResources();
+        std::printf("after the last instance and DEINITIALISE: %s\n", fxlinked::describe(after).c_str());
+        std::printf("%d frames in %.0f s (%.1f per second), %d failed, %zu GL state violations or GL errors\n",
+                    options_.frames, seconds, options_.frames / seconds, failedFrames_, host_.violations().size());
+        for (size_t i = 0; i < host_.violations().size() && i < 10; ++i)
+            std::printf("  %s\n", describeViolation(host_.violations()[i]).c_str());
+        return verdict(reports, after);
+    }
+
+private:
+    static fxhost::GlContextOptions debugOptions() {
+        fxhost::GlContextOptions options;
+        options.debug = true;
+        return options;
+    }
+
+    void set(fxhost::Instance& instance, const char* name, float value) {
+        if (!instance.setParameter(description_, name, value)) ++failedFrames_;
+    }
+
+    void choosePath(fxhost::Instance& instance, int step) {
+        const Path& path = kPaths[step % 3];
+        set(instance, "Render_Scale", path.renderScale);
+        set(instance, "Material", path.material);
+    }
+
+    // One ranged parameter a frame, in turn, swept through its range.
+    void changeParameter(fxhost::Instance& instance, int frame) {
+        const fxhost::ParameterInfo& p = *ranged_[static_cast<size_t>(frame) % ranged_.size()];
+        const double phase = frame * 0.6180339887 - static_cast<long>(frame * 0.6180339887);
+        instance.setParameter(p.index, p.min + static_cast<float>(phase) * (p.max - p.min));
+    }
+
+    // The given size and four fifths of it, in turn.
+    void resize(fxhost::Instance& instance, int frame) {
+        const bool smaller = (frame / 1000) % 2 == 1;
+        const int w = smaller ? options_.width * 4 / 5 : options_.width;
+        const int h = smaller ? options_.height * 4 / 5 : options_.height;
+        if (!instance.resize(w, h)) ++failedFrames_;
+    }
+
+    void draw(fxhost::Instance& instance, fxhost::InputTexture& input, int frame) {
+        input.upload(fxhost::performerFrame(instance.width(), instance.height(), frame));
+        const bool drawn = instance.setTime(frame / 30.0) &&
+                           instance.setBeat(120, static_cast<float>(frame % 60) / 60.0f) && instance.process(input);
+        if (!drawn) ++failedFrames_;
+    }
+
+    void passingInstance(fxhost::Instance& resident, int frame) {
+        fxhost::Instance passing(host_, resident.width(), resident.height());
+        fxhost::InputTexture input;
+        choosePath(passing, frame / 100);
+        draw(passing, input, frame);
+    }
+
+    int verdict(const std::vector<Report>& reports, const PluginResources& after) const {
+        bool flat = true;
+        long growth = 0;
+        for (size_t i = 1; i < reports.size(); ++i) {
+            const PluginResources& a = reports[0].held;
+            const PluginResources& b = reports[i].held;
+            flat = flat && a.glObjects() == b.glObjects() && a.textures == b.textures &&
+                   a.framebuffers == b.framebuffers && a.programs == b.programs && a.sharedTargets == b.sharedTargets;
+            growth = std::max(growth, reports[i].residentKb - reports[0].residentKb);
+        }
+        const bool memoryFlat = growth <= kFlatResidentKb;
+        const bool released = after == PluginResources{};
+        const bool clean = failedFrames_ == 0 && host_.violations().empty();
+        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB (%s); %s; %s\n",
+                    flat ? "flat" : "NOT flat", growth / 1024.0, memoryFlat ? "flat" : "NOT flat",
+                    released ? "nothing held at the end" : "objects LEFT at the end",
+                    clean ? "no failures" : "FAILURES");
+        return flat && memoryFlat && released && clean ? 0 : 1;
+    }
+
+    Options options_;
+    fxhost::Plugin plugin_;
+    std::unique_ptr<fxhost::GlContext> context_;
+    fxhost::Host host_;
+    fxhost::PluginDescription description_;
+    std::vector<const fxhost::ParameterInfo*> ranged_;
+    int failedFrames_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Soak(parse(argc, argv)).run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: error: %s\n", e.what());
+        return 1;
+    }
+}
