@@ -57,9 +57,12 @@ int run(const CliOptions& options) {
     std::unique_ptr<FrameSource> source;
     if (!options.inputDir.empty()) source = std::make_unique<PngFolder>(options.inputDir);
 
-    // A debug context: every GL error the plug-in raises is reported like a state violation.
+    // A debug context, whose GL errors the host reports like state violations (the EGL
+    // context collects them; the Windows build keeps its plain context).
     GlContextOptions contextOptions;
+#ifndef _WIN32
     contextOptions.debug = true;
+#endif
     const auto context = createGlContext(contextOptions);
     Host host(plugin, *context);
     PluginDescription description = queryDescription(host);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -60,16 +61,26 @@ long residentKb() {
     return -1;
 }
 
+// Bytes the C library's allocator has handed out and not had back, from its arenas and as
+// separate mappings (large blocks): what the process really holds through malloc, without
+// the free pages the allocator keeps.
+long heapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 struct Report {
     int frame;
     long residentKb;
+    long heapKb;
     PluginResources held;
 };
 
 void print(const Report& r) {
     const PluginResources& h = r.held;
-    std::printf("%6d  %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame, r.residentKb / 1024.0, h.textures,
-                h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries, h.sharedTargets);
+    std::printf("%6d  %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame, r.residentKb / 1024.0,
+                r.heapKb / 1024.0, h.textures, h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries,
+                h.sharedTargets);
     std::fflush(stdout);
 }
 
@@ -94,7 +105,8 @@ public:
 
     int run() {
         std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
-        std::printf(" frame   resident  textures framebuffers programs buffers vertex-arrays queries   shared\n");
+        std::printf(" frame   resident  heap in use  textures framebuffers programs buffers vertex-arrays queries   "
+                    "shared\n");
         std::vector<Report> reports;
         const auto started = std::chrono::steady_clock::now();
         {
@@ -108,7 +120,7 @@ public:
                 if (frame % 500 == 499) passingInstance(instance, frame);
                 if ((frame + 1) % 1000 == 0) {
                     glFinish();
-                    reports.push_back({frame + 1, residentKb(), fxlinked::pluginResources()});
+                    reports.push_back({frame + 1, residentKb(), heapInUseKb(), fxlinked::pluginResources()});
                     print(reports.back());
                 }
             }
@@ -173,19 +185,21 @@ private:
 
     int verdict(const std::vector<Report>& reports, const PluginResources& after) const {
         bool flat = true;
-        long growth = 0;
+        long growth = 0, heapGrowth = 0;
         for (size_t i = 1; i < reports.size(); ++i) {
             const PluginResources& a = reports[0].held;
             const PluginResources& b = reports[i].held;
             flat = flat && a.glObjects() == b.glObjects() && a.textures == b.textures &&
                    a.framebuffers == b.framebuffers && a.programs == b.programs && a.sharedTargets == b.sharedTargets;
             growth = std::max(growth, reports[i].residentKb - reports[0].residentKb);
+            heapGrowth = std::max(heapGrowth, reports[i].heapKb - reports[0].heapKb);
         }
         const bool memoryFlat = growth <= kFlatResidentKb;
         const bool released = after == PluginResources{};
         const bool clean = failedFrames_ == 0 && host_.violations().empty();
-        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB (%s); %s; %s\n",
-                    flat ? "flat" : "NOT flat", growth / 1024.0, memoryFlat ? "flat" : "NOT flat",
+        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB, the heap in "
+                    "use %.1f MB (%s); %s; %s\n",
+                    flat ? "flat" : "NOT flat", growth / 1024.0, heapGrowth / 1024.0, memoryFlat ? "flat" : "NOT flat",
                     released ? "nothing held at the end" : "objects LEFT at the end",
                     clean ? "no failures" : "FAILURES");
         return flat && memoryFlat && released && clean ? 0 : 1;

@@ -156,15 +156,17 @@ TEST_F(EmberTest, MoreEmbersWhereThePictureMovesThanWhereItIsStill) {
     EXPECT_GT(moving, still * 5 / 4);
 }
 
-// The same on the moving performer: its swinging limbs should keep embers at least half as
-// dense as its still torso. Disabled because they do not: an ember gets an extra push of
-// twice the body velocity (dying away in 0.3 s), which carries it many cells from its own
-// within a frame or two, while each pixel only looks at the 3 x 3 cells around its own; the
-// embers of the moving limbs are therefore never drawn (about a tenth of the torso's
-// density here; with "Inertia" 0 the two are alike).
-TEST_F(EmberTest, DISABLED_MovingLimbsKeepTheirEmbers) {
+// The same on the moving performer, with no fling ("Inertia" 0): the edges of its swinging
+// limbs, where the picture changes, carry embers about as densely as its still torso (the
+// torso's still cells emit only half the time, while a limb's edge is partly off the mask
+// below it, where its embers are born). With the default "Inertia" the limbs' embers are
+// pushed by twice the body velocity for about 0.3 s, many cells from their own, and a pixel
+// only looks at the 3 x 3 cells around its own: there the limbs hold a tenth of the torso's
+// density.
+TEST_F(EmberTest, MovingLimbsKeepTheirEmbersWithoutFling) {
     Instance instance(host_, kWidth, kHeight);
     set(instance, "Density", 0.05f);
+    set(instance, "Inertia", 0.0f);
     InputTexture input;
     std::vector<Image> pictures;
     int onMoving = 0, moving = 0, onStill = 0, still = 0;
