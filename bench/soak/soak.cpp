@@ -7,6 +7,10 @@
 // 500 a second instance is made, draws a frame and is released. At each thousand frames
 // one line: resident memory and the live GL objects by kind. Both must stay flat after
 // the first thousand: the last line says whether they did (exit status 1 when not).
+// Resident memory is read twice: as the process has it, and after the C library's
+// allocator has handed its free pages back (malloc_trim). Mesa keeps texture storage on
+// the heap, and the allocator holds on to pages that sizes coming and going leave free,
+// so the first reading creeps up in steps while nothing is held; the second is judged.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,8 +31,8 @@ namespace {
 
 using fxlinked::PluginResources;
 
-// Growth of resident memory from the 1,000-frame report still counted as flat: the
-// allocators of the C library and of Mesa keep some slack.
+// Growth of resident memory (after trimming) from the 1,000-frame report still counted as
+// flat: Mesa's caches and the allocator's bookkeeping keep some slack.
 constexpr long kFlatResidentKb = 16 * 1024;
 
 struct Options {
@@ -69,17 +73,24 @@ long heapInUseKb() {
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
+// Resident memory once the allocator has returned the free pages of its arenas.
+long trimmedResidentKb() {
+    malloc_trim(0);
+    return residentKb();
+}
+
 struct Report {
     int frame;
     long residentKb;
+    long trimmedKb;
     long heapKb;
     PluginResources held;
 };
 
 void print(const Report& r) {
     const PluginResources& h = r.held;
-    std::printf("%6d  %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame, r.residentKb / 1024.0,
-                r.heapKb / 1024.0, h.textures, h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries,
+    std::printf("%6d  %8.1f MB %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame,
+                r.residentKb / 1024.0, r.trimmedKb / 1024.0, r.heapKb / 1024.0, h.textures, h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries,
                 h.sharedTargets);
     std::fflush(stdout);
 }
@@ -105,7 +116,7 @@ public:
 
     int run() {
         std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
-        std::printf(" frame   resident  heap in use  textures framebuffers programs buffers vertex-arrays queries   "
+        std::printf(" frame   resident  after trim heap in use  textures framebuffers programs buffers vertex-arrays queries   "
                     "shared\n");
         std::vector<Report> reports;
         const auto started = std::chrono::steady_clock::now();
@@ -120,7 +131,9 @@ public:
                 if (frame % 500 == 499) passingInstance(instance, frame);
                 if ((frame + 1) % 1000 == 0) {
                     glFinish();
-                    reports.push_back({frame + 1, residentKb(), heapInUseKb(), fxlinked::pluginResources()});
+                    const long resident = residentKb();
+                    reports.push_back(
+                        {frame + 1, resident, trimmedResidentKb(), heapInUseKb(), fxlinked::pluginResources()});
                     print(reports.back());
                 }
             }
@@ -185,21 +198,23 @@ private:
 
     int verdict(const std::vector<Report>& reports, const PluginResources& after) const {
         bool flat = true;
-        long growth = 0, heapGrowth = 0;
+        long growth = 0, trimmedGrowth = 0, heapGrowth = 0;
         for (size_t i = 1; i < reports.size(); ++i) {
             const PluginResources& a = reports[0].held;
             const PluginResources& b = reports[i].held;
             flat = flat && a.glObjects() == b.glObjects() && a.textures == b.textures &&
                    a.framebuffers == b.framebuffers && a.programs == b.programs && a.sharedTargets == b.sharedTargets;
             growth = std::max(growth, reports[i].residentKb - reports[0].residentKb);
+            trimmedGrowth = std::max(trimmedGrowth, reports[i].trimmedKb - reports[0].trimmedKb);
             heapGrowth = std::max(heapGrowth, reports[i].heapKb - reports[0].heapKb);
         }
-        const bool memoryFlat = growth <= kFlatResidentKb;
+        const bool memoryFlat = trimmedGrowth <= kFlatResidentKb;
         const bool released = after == PluginResources{};
         const bool clean = failedFrames_ == 0 && host_.violations().empty();
-        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB, the heap in "
-                    "use %.1f MB (%s); %s; %s\n",
-                    flat ? "flat" : "NOT flat", growth / 1024.0, heapGrowth / 1024.0, memoryFlat ? "flat" : "NOT flat",
+        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB, after trim "
+                    "%.1f MB (%s), the heap in use %.1f MB; %s; %s\n",
+                    flat ? "flat" : "NOT flat", growth / 1024.0, trimmedGrowth / 1024.0,
+                    memoryFlat ? "flat" : "NOT flat", heapGrowth / 1024.0,
                     released ? "nothing held at the end" : "objects LEFT at the end",
                     clean ? "no failures" : "FAILURES");
         return flat && memoryFlat && released && clean ? 0 : 1;
