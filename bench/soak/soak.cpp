@@ -90,8 +90,8 @@ struct Report {
 void print(const Report& r) {
     const PluginResources& h = r.held;
     std::printf("%6d  %8.1f MB %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame,
-                r.residentKb / 1024.0, r.trimmedKb / 1024.0, r.heapKb / 1024.0, h.textures, h.framebuffers, h.programs, h.buffers, h.vertexArrays, h.queries,
-                h.sharedTargets);
+                r.residentKb / 1024.0, r.trimmedKb / 1024.0, r.heapKb / 1024.0, h.textures, h.framebuffers,
+                h.programs, h.buffers, h.vertexArrays, h.queries, h.sharedTargets);
     std::fflush(stdout);
 }
 
@@ -116,8 +116,8 @@ public:
 
     int run() {
         std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
-        std::printf(" frame   resident  after trim heap in use  textures framebuffers programs buffers vertex-arrays queries   "
-                    "shared\n");
+        std::printf(" frame   resident  after trim heap in use  textures framebuffers programs buffers "
+                    "vertex-arrays queries   shared\n");
         std::vector<Report> reports;
         const auto started = std::chrono::steady_clock::now();
         {

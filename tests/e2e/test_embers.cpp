@@ -161,8 +161,8 @@ TEST_F(EmberTest, MoreEmbersWhereThePictureMovesThanWhereItIsStill) {
 // torso's still cells emit only half the time, while a limb's edge is partly off the mask
 // below it, where its embers are born). With the default "Inertia" the limbs' embers are
 // pushed by twice the body velocity for about 0.3 s, many cells from their own, and a pixel
-// only looks at the 3 x 3 cells around its own: there the limbs hold a tenth of the torso's
-// density.
+// only looks at the 3 x 3 cells around its own: there the limbs hold under a tenth of the
+// torso's density.
 TEST_F(EmberTest, MovingLimbsKeepTheirEmbersWithoutFling) {
     Instance instance(host_, kWidth, kHeight);
     set(instance, "Density", 0.05f);
