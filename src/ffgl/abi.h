@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 
@@ -163,6 +164,19 @@ inline FFMixed mixedPointer(const void* p) {
     FFMixed m;
     m.PointerValue = const_cast<void*>(p);
     return m;
+}
+
+// Parameter values travel as the bits of a 32-bit float in a uint32.
+inline uint32_t floatToBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline float bitsToFloat(uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 }  // namespace ffgl

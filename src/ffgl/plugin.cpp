@@ -14,17 +14,7 @@ FFMixed fail() { return mixedUInt(kFail); }
 FFMixed success() { return mixedUInt(kSuccess); }
 FFMixed null() { return mixedPointer(nullptr); }
 
-FFMixed floatBits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return mixedUInt(bits);
-}
-
-float bitsToFloat(uint32_t bits) {
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+FFMixed floatBits(float value) { return mixedUInt(floatToBits(value)); }
 
 // Copies up to 'length' characters of 'text' into a fixed field, stopping early at a
 // terminator; the rest of the field stays zero.

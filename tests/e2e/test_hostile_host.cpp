@@ -24,12 +24,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kHuge = std::numeric_limits<float>::max();
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 class HostileHostTest : public fxtest::EffectClipTest {
 protected:
     std::uint32_t parameterBits(Instance& instance, std::uint32_t index) {
@@ -73,7 +67,7 @@ TEST_F(HostileHostTest, ParameterValuesThatAreNoNumbersAreRefusedAndTheLastValue
             if (p.type == ffgl::kTypeOption) {
                 // An option takes anything outside its list as its first element.
                 EXPECT_TRUE(taken);
-                EXPECT_EQ(parameterBits(instance, p.index), bitsOf(0.0f));
+                EXPECT_EQ(parameterBits(instance, p.index), ffgl::floatToBits(0.0f));
                 instance.setParameter(p.index, p.defaultValue);
             } else {
                 EXPECT_FALSE(taken);
@@ -93,7 +87,7 @@ TEST_F(HostileHostTest, HugeParameterValuesDrawFiniteFrames) {
         for (const fxhost::ParameterInfo& p : description_.parameters) {
             if (p.type == ffgl::kTypeOption) continue;
             EXPECT_TRUE(instance.setParameter(p.index, value)) << p.name;
-            EXPECT_EQ(parameterBits(instance, p.index), bitsOf(value)) << p.name;
+            EXPECT_EQ(parameterBits(instance, p.index), ffgl::floatToBits(value)) << p.name;
         }
         for (int i = 0; i < 3; ++i) expectFiniteFrame(instance, frame++, "every ranged value " + std::to_string(value));
     }

@@ -2,7 +2,6 @@
 // input; and a whole host session with the GL state contract checked after every call.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "e2e/plugin_fixture.h"
@@ -18,12 +17,6 @@ using fxhost::Instance;
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 54;
-
-std::uint32_t floatBits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Renders frame `index` of the sample clip; true when the plug-in answered success.
 bool renderSampleFrame(Instance& instance, fxhost::InputTexture& input, int index, int padding = 0) {
@@ -135,7 +128,7 @@ TEST_F(InstanceTest, GlStateContractHoldsThroughASession) {
         EXPECT_EQ(instance.call(ffgl::kGetInputStatus, ffgl::mixedUInt(0)).UIntValue, 1u);
         for (const fxhost::ParameterInfo& p : description.parameters) {
             EXPECT_TRUE(instance.setParameter(p.index, p.defaultValue)) << p.name;
-            EXPECT_EQ(instance.call(ffgl::kGetParameter, ffgl::mixedUInt(p.index)).UIntValue, floatBits(p.defaultValue))
+            EXPECT_EQ(instance.call(ffgl::kGetParameter, ffgl::mixedUInt(p.index)).UIntValue, ffgl::floatToBits(p.defaultValue))
                 << p.name;
             EXPECT_NE(instance.call(ffgl::kGetParameterDisplay, ffgl::mixedUInt(p.index)).PointerValue, nullptr)
                 << p.name;

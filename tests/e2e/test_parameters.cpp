@@ -50,17 +50,8 @@ const std::vector<Expected> kParameters = {
     {"Render_Scale", "Render Scale", kOption, 0, 0, 3, {"Auto", "Full", "75%", "50%"}},
 };
 
-float bitsToFloat(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-std::uint32_t floatBits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using ffgl::bitsToFloat;
+using ffgl::floatToBits;
 
 class ParameterTest : public fxtest::PluginTest {
 protected:
@@ -140,7 +131,7 @@ TEST_F(ParameterTest, InstanceShowsDisplayNamesAndValueText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(kParameters[c.index].name);
-        SetParameterStruct change{c.index, ffgl::mixedUInt(floatBits(c.sent))};
+        SetParameterStruct change{c.index, ffgl::mixedUInt(floatToBits(c.sent))};
         EXPECT_EQ(instance.call(ffgl::kSetParameter, ffgl::mixedPointer(&change)).UIntValue, ffgl::kSuccess);
         EXPECT_EQ(bitsToFloat(instance.call(ffgl::kGetParameter, ffgl::mixedUInt(c.index)).UIntValue), c.stored);
         const char* text =

@@ -120,7 +120,9 @@ TEST_F(LinkedPluginTest, AThousandInstancesComeAndGoWithoutLeavingAnything) {
 
     for (int cycle = 0; cycle < 1000; ++cycle) {
         Instance passing(host_, 32, 18);
-        if (cycle % 100 == 0) EXPECT_TRUE(drawFrame(passing, input, cycle, pathForFrame(cycle / 50))) << cycle;
+        if (cycle % 100 == 0) {
+            EXPECT_TRUE(drawFrame(passing, input, cycle, pathForFrame(cycle / 50))) << cycle;
+        }
     }
     EXPECT_EQ(fxlinked::pluginResources(), start) << "started with " << fxlinked::describe(start) << "\nended with "
                                                   << fxlinked::describe(fxlinked::pluginResources());

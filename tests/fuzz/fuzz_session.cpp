@@ -24,12 +24,6 @@ constexpr int kOutputHeight = 24;
     std::abort();
 }
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 bool failed(const FFMixed& result) { return result.UIntValue == ffgl::kFail; }
 
 // The GL viewport a host sets around a call: mostly its output's, sometimes none, odd or
@@ -218,7 +212,7 @@ void FuzzSession::setParameter(FuzzInput& in) {
     const Target target = pickTarget(in);
     const std::uint32_t index = in.below(4) == 0 ? in.pickSize() : in.below(std::max(parameterCount_, 1u));
     const float value = in.pickFloat();
-    SetParameterStruct change{index, ffgl::mixedUInt(bitsOf(value))};
+    SetParameterStruct change{index, ffgl::mixedUInt(ffgl::floatToBits(value))};
     const bool nullInput = in.below(16) == 0;
     const FFMixed result =
         call(target.side, ffgl::kSetParameter, ffgl::mixedPointer(nullInput ? nullptr : &change), target.handle, in);

@@ -16,12 +16,6 @@ std::unique_ptr<RenderTarget> makeOutput(int width, int height, GLenum format) {
     return target;
 }
 
-std::uint32_t floatBits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // The host's framebuffer and viewport, bound around one call.
 struct OutputBinding {
     explicit OutputBinding(const RenderTarget& target)
@@ -73,7 +67,7 @@ bool Instance::setBeat(float bpm, float barPhase) {
 }
 
 bool Instance::setParameter(std::uint32_t index, float value) {
-    SetParameterStruct change{index, ffgl::mixedUInt(floatBits(value))};
+    SetParameterStruct change{index, ffgl::mixedUInt(ffgl::floatToBits(value))};
     return call(ffgl::kSetParameter, ffgl::mixedPointer(&change)).UIntValue == ffgl::kSuccess;
 }
 

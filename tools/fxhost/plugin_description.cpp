@@ -46,12 +46,6 @@ std::uint32_t listLength(std::uint32_t answer, const char* what) {
     return answer;
 }
 
-float asFloat(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 std::string fixedField(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 std::string textAt(const void* pointer) { return pointer ? static_cast<const char*>(pointer) : ""; }
@@ -72,7 +66,7 @@ ParameterInfo queryParameter(Host& host, std::uint32_t index) {
     if (isTextType(p.type))
         p.defaultText = textAt(defaultValue.PointerValue);
     else
-        p.defaultValue = asFloat(defaultValue.UIntValue);
+        p.defaultValue = ffgl::bitsToFloat(defaultValue.UIntValue);
     GetRangeStruct range{index, {0, 0}};
     if (host.callPointer(ffgl::kGetRange, &range) == ffgl::kSuccess) {
         p.hasRange = true;
@@ -85,7 +79,7 @@ ParameterInfo queryParameter(Host& host, std::uint32_t index) {
             const GetParameterElementNameStruct element{index, e};
             ParameterElement item;
             item.label = textAt(host.call(ffgl::kGetParameterElementName, ffgl::mixedPointer(&element)).PointerValue);
-            item.value = asFloat(host.callPointer(ffgl::kGetParameterElementValue, &element));
+            item.value = ffgl::bitsToFloat(host.callPointer(ffgl::kGetParameterElementValue, &element));
             p.elements.push_back(item);
         }
     }
