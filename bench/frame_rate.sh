@@ -2,7 +2,8 @@
 # Frame rate of the plug-in on the built-in performer clip through the headless host, and
 # the share of the GPU time each section of the frame takes (from the plug-in's own pass
 # timings, FX_PASS_TIMES). No PNG is written, so the figure is the plug-in's and the
-# host's GL work and read-back only.
+# host's GL work and read-back only. Each "passes ms" line holds averages over 30 frames
+# already, so the section figures are the mean of those lines.
 #   bench/frame_rate.sh [WxH] [frames] [--param NAME=VALUE ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ tr '\r' '\n' < "$log" | grep -o 'passes ms:.*' | awk -v frames="$frames" -v secs
   END {
     printf "%s: %d frames in %.1f s, %.2f frames per second\n", size, frames, secs, frames / secs
     total = 0; for (k in sum) total += sum[k]
-    if (lines == 0 || total <= 0) { print "no pass timings (fewer than 31 frames?)"; exit }
-    printf "GPU time per frame %.1f ms, by section:\n", total / (30 * lines)
-    for (i = 3; i in order; i += 2) printf "  %-7s %6.1f ms  %5.1f %%\n", order[i], sum[order[i]] / (30 * lines), 100 * sum[order[i]] / total
+    if (lines == 0 || total <= 0) { print "no pass timings (fewer than 30 frames?)"; exit }
+    printf "GPU time per frame %.1f ms, by section:\n", total / lines
+    for (i = 3; i in order; i += 2) printf "  %-7s %6.1f ms  %5.1f %%\n", order[i], sum[order[i]] / lines, 100 * sum[order[i]] / total
   }'

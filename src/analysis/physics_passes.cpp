@@ -20,10 +20,9 @@ void BodyPhysicsPass::run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuin
     program.setFloat("inertia", uniforms.inertia);
     const GLuint lastVelocity = phys.newest().texture();
     const GLuint lastSpring = physV.newest().texture();
-    program.setFloat("stage", 0.0f);
-    ffglex::drawPass(physV.older(), program, quad, {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
-    program.setFloat("stage", 1.0f);
-    ffglex::drawPass(phys.older(), program, quad, {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+    if (!output_.draw(physV.older(), phys.older(), program, quad,
+                      {{0, maskField}, {1, lastVelocity}, {2, lastSpring}}))
+        return;
     physV.flip();
     phys.flip();
     physV.countPass();

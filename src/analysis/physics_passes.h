@@ -6,6 +6,7 @@
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
+#include "ffgl/two_target_pass.h"
 
 namespace fx::analysis {
 
@@ -15,16 +16,19 @@ struct PhysicsUniforms {
     float inertia = 1.0f;     // "Inertia"
 };
 
-// Optical-flow body velocity and the damped spring it drives, drawn in two stages from
-// the same inputs: stage 0 into physV.older() (spring velocity, signal memory), stage 1
-// into phys.older() (body velocity, displacement). The two pairs act as one: both are
-// flipped after the second stage, so their indices stay equal, and both are counted;
+// Optical-flow body velocity and the damped spring it drives, drawn once into two
+// targets: physV.older() (spring velocity, signal memory) and phys.older() (body
+// velocity, displacement). The two pairs act as one: both are flipped after the draw,
+// so their indices stay equal, and both are counted;
 // `warm` comes from `phys`, whose counter is the shared one. Restarting the warm-up (at
 // allocation) is the caller's.
 class BodyPhysicsPass {
 public:
     bool compile();
-    void release() { program_.release(); }
+    void release() {
+        program_.release();
+        output_.release();
+    }
     bool valid() const { return program_.valid(); }
 
     // Reads the newest mask field (unit 0), phys.newest() (unit 1), physV.newest()
@@ -34,6 +38,7 @@ public:
 
 private:
     AnalysisProgram program_;
+    ffglex::TwoTargetPass output_;
 };
 
 // The spring displacement low-passed once per frame for large outputs (nine taps on a

@@ -14,16 +14,19 @@ constexpr int kPassTimesFrames = 30;
 // Section labels by index, in the order the frame pipeline starts them.
 extern const std::array<const char*, kPassSections> kPassSectionLabels;
 
-// "passes ms: stab ... debris ...\n" with each sum divided by 30.
-std::string passTimesLine(const std::array<double, kPassSections>& sumsMs);
+// "passes ms: stab ... debris ...\n" with each sum divided by 30; `title` replaces
+// "passes ms".
+std::string passTimesLine(const std::array<double, kPassSections>& sumsMs, const char* title = "passes ms");
 
 class PassTimeSums {
 public:
+    explicit PassTimeSums(const char* title = "passes ms") : title_(title) {}
     void add(int section, double ms) { sums_[static_cast<size_t>(section)] += ms; }
     // Counts one finished frame; every 30th returns the line and starts the sums over.
     std::optional<std::string> frameEnd();
 
 private:
+    const char* title_;
     std::array<double, kPassSections> sums_{};
     int frames_ = 0;
 };

@@ -3,16 +3,40 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace fx::diagnostics {
 
-PassTimes::PassTimes(bool enabled, Output output) : enabled_(enabled), output_(std::move(output)) {
+PassTimesMode passTimesModeFor(const char* value) {
+    if (!value) return PassTimesMode::Off;
+    return std::strcmp(value, "finish") == 0 ? PassTimesMode::Finish : PassTimesMode::Queries;
+}
+
+PassTimes::PassTimes(PassTimesMode mode, Output output)
+    : enabled_(mode != PassTimesMode::Off), finish_(mode == PassTimesMode::Finish), output_(std::move(output)) {
     if (!output_) output_ = [](const std::string& line) { std::fputs(line.c_str(), stderr); };
+}
+
+void PassTimes::bracket(int section) {
+    glFinish();
+    const uint64_t cpu = platform::processCpuNanoseconds();
+    const uint64_t wall = platform::monotonicNanoseconds();
+    if (open_ >= 0) {
+        cpuSums_.add(open_, static_cast<double>(cpu - cpuAt_) / 1e6);
+        wallSums_.add(open_, static_cast<double>(wall - wallAt_) / 1e6);
+    }
+    cpuAt_ = cpu;
+    wallAt_ = wall;
+    open_ = section;
 }
 
 void PassTimes::begin(int section) {
     if (!enabled_ || section < 0 || section >= kPassSections) return;
+    if (finish_) {
+        bracket(section);
+        return;
+    }
     if (!created_) {
         created_ = true;
         for (ffglex::Query& query : queries_) {
@@ -29,6 +53,13 @@ void PassTimes::begin(int section) {
 
 void PassTimes::frameEnd() {
     if (!enabled_) return;
+    if (finish_) {
+        bracket(-1);
+        const auto cpuLine = cpuSums_.frameEnd();
+        const auto wallLine = wallSums_.frameEnd();
+        if (cpuLine && wallLine) output_(*cpuLine + *wallLine);
+        return;
+    }
     endOpenSection();
     for (int k = 0; k < kPassSections; ++k) {
         if (!issued_[static_cast<size_t>(k)]) continue;
@@ -46,6 +77,15 @@ void PassTimes::endOpenSection() {
     open_ = -1;
 }
 
+namespace {
+
+PassTimesMode modeFromEnvironment() {
+    std::string value;
+    return platform::environment("FX_PASS_TIMES", &value) ? passTimesModeFor(value.c_str()) : PassTimesMode::Off;
+}
+
+}  // namespace
+
 PassTimes& passTimes() {
     // Never destroyed: its query names stay valid for the life of the process, and
     // deleting them at unload could happen with no GL context current. It lives in
@@ -53,7 +93,7 @@ PassTimes& passTimes() {
     // unloaded library leaves no unreachable allocation behind.
     union Forever {
         PassTimes times;
-        Forever() : times(platform::environment("FX_PASS_TIMES", nullptr)) {}
+        Forever() : times(modeFromEnvironment()) {}
         ~Forever() {}
     };
     static Forever forever;

@@ -16,7 +16,8 @@ constexpr Field kFields[] = {
     {"Inertia", &FrameParams::inertia},        {"Debris", &FrameParams::debris},
     {"Material", &FrameParams::material},      {"Collide", &FrameParams::collide},
     {"Ground", &FrameParams::ground},          {"Delay", &FrameParams::delay},
-    {"Render_Scale", &FrameParams::renderScale},
+    {"Render_Scale", &FrameParams::renderScale}, {"Studio_3D", &FrameParams::studio3D},
+    {"Volume_3D", &FrameParams::volume3D},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct FrameParams {
     ParamValue edgeSmooth, scope, maskSource, lumaKey;
     ParamValue motionMode, motion, motionSens, motionDecay;
     ParamValue inertia, debris, material, collide, ground, delay, renderScale;
+    ParamValue studio3D, volume3D;  // the optional looks, compiled out of the main program at 0
 
     static FrameParams read(const ffglqs::ParamList& params);
 };

@@ -31,6 +31,7 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     defines.motionReveal = config_.motionReveal;
     defines.brand = config_.brand;
     mainText_ = composeMainText(effectBody, defines);
+    mainVariants_.setSource(effectBody, defines);
     if (config_.pre) preText_ = composePreText(effectBody);
     if (config_.state) stateText_ = composeStateText(effectBody);
     SetFragmentShader(mainText_);
@@ -64,6 +65,7 @@ ffglqs::FFResult FXBase::Init() {
 void FXBase::Clean() {
     stateProgram_.release();
     preProgram_.release();
+    mainVariants_.release();
     analysis_.release();
     effectStage_.release();
     debris_.release();

@@ -11,6 +11,7 @@
 #include "framework/effect_stage.h"
 #include "framework/frame_targets.h"
 #include "framework/fx_config.h"
+#include "framework/main_variants.h"
 
 #include <functional>
 #include <optional>
@@ -67,6 +68,7 @@ private:
     std::string stateText_;
     ffglex::Program stateProgram_;
     ffglex::Program preProgram_;
+    MainVariants mainVariants_;  // the main program without the looks that are off
 
     // The frame: targets, clocks and the two stages that draw it.
     FrameValues frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params);

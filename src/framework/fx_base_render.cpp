@@ -91,6 +91,10 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     diagnostics::passTimerBegin(4);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
     diagnostics::passTimerBegin(5);
+    // The SDK sent its uniforms to the full program; a variant gets the same, before the
+    // main pass sets its own.
+    programs.main = &mainVariants_.select(params, mainShader(), *this);
+    if (programs.main != &mainShader()) SendDefaultUniforms(*programs.main);
     const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
     diagnostics::passTimerBegin(6);
     effectStage_.runBlit(path, frame, targets_, quad());

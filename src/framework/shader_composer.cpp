@@ -70,7 +70,8 @@ std::string defineLine(const char* name, bool on) { return std::string("#define 
 std::string mainDefineBlock(const MainDefines& defines) {
     return defineLine("FX_GENERIC_INERTIA", defines.genericInertia) + defineLine("FX_MAKE_3D", defines.make3D) +
            defineLine("FX_MOTION_REVEAL", defines.motionReveal) + defineLine("FX_BRAND", defines.brand) +
-           kSideDeclarations + "uniform sampler2D inertiaField;\nuniform float fxInertiaPre;\n";
+           (defines.volume3D ? "" : defineLine("FX_VOLUME_3D", false)) + kSideDeclarations +
+           "uniform sampler2D inertiaField;\nuniform float fxInertiaPre;\n";
 }
 
 // Defines, the guarded math, then the rewritten header + body + generated main.

@@ -13,6 +13,9 @@ struct MainDefines {
     bool make3D = false;          // FX_MAKE_3D
     bool motionReveal = false;    // FX_MOTION_REVEAL
     bool brand = false;           // FX_BRAND
+    // FX_VOLUME_3D, written only as 0: `vol3D` then returns its colour unchanged, as it
+    // does for an amount of at most 0.001.
+    bool volume3D = true;
 };
 
 // True when the body mentions "bodyVel" or "inertia" anywhere (comments too): it reads

@@ -17,6 +17,9 @@ void debugOutput(const char* message);
 // A monotonic clock in nanoseconds.
 uint64_t monotonicNanoseconds();
 
+// CPU time used by the whole process (all threads, user and system) in nanoseconds.
+uint64_t processCpuNanoseconds();
+
 // Reads an environment variable; false when it is not set.
 bool environment(const char* name, std::string* value);
 

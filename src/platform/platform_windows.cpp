@@ -52,6 +52,15 @@ uint64_t monotonicNanoseconds() {
     return ticks / frequency * 1000000000ull + ticks % frequency * 1000000000ull / frequency;
 }
 
+uint64_t processCpuNanoseconds() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto hundredNs = [](const FILETIME& t) {
+        return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return (hundredNs(kernel) + hundredNs(user)) * 100ull;
+}
+
 bool environment(const char* name, std::string* value) {
     const std::wstring wideName = toUtf16(name);
     const DWORD needed = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);

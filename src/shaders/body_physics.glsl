@@ -2,11 +2,12 @@
 // Body physics on the field grid. Estimates the body's velocity by Lucas-Kanade optical
 // flow on the soft mask plus a little luma (regularised, spread from the neighbours,
 // decaying where nothing is measured) and drives a damped spring with the body's
-// acceleration. Drawn twice per frame from the same inputs: stage 0 writes the spring
-// velocity and this frame's signal (physVTex), stage 1 the body velocity and the spring
-// displacement (physField).
+// acceleration. One draw writes both results: the spring velocity and this frame's
+// signal (physVTex, output 0), the body velocity and the spring displacement (physField,
+// output 1).
 in vec2 uv;
-out vec4 fragColor;
+layout(location = 0) out vec4 springOut;
+layout(location = 1) out vec4 bodyOut;
 
 uniform sampler2D fieldTex;  // this frame's smoothed mask field
 uniform sampler2D physTex;   // last frame's body velocity (rg) and displacement (ba)
@@ -15,7 +16,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform float stage;
 
 const float kStiffness = 101.0;                    // about 1.6 Hz
 const float kDamping = 2.0 * 0.35 * sqrt(101.0);   // damping ratio 0.35: visible overshoot
@@ -81,5 +81,6 @@ void main() {
     vec2 sv = Vp.rg + (-kStiffness * Pp.ba - kDamping * Vp.rg - acc * 3.0 * inertia) * dt;
     vec2 D = clamp(Pp.ba + sv * dt, -0.08, 0.08);
 
-    fragColor = stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm);
+    springOut = vec4(sv * warm, F.g, F.a);
+    bodyOut = vec4(vel, D * warm);
 }

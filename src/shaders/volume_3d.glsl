@@ -18,6 +18,10 @@ void fxFieldSlopes(vec2 uv, out vec4 F, out vec2 gB, out vec2 gL, out vec2 gM) {
     gM = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
 }
 
+#if defined(FX_VOLUME_3D) && FX_VOLUME_3D == 0
+// Compiled out while the effect's amount is 0: the colour as it was.
+vec3 vol3D(vec3 col, vec2 uv, float amt) { return col; }
+#else
 vec3 vol3D(vec3 col, vec2 uv, float amt) {
     if (amt <= 0.001) return col;
     vec4 F;
@@ -38,6 +42,7 @@ vec3 vol3D(vec3 col, vec2 uv, float amt) {
     vec3 lit = col * dif * ao + (col * 0.6 + 0.4) * rim * 0.7 + spc * 0.55;
     return mix(col, lit, amt * smoothstep(0.02, 0.25, F.r + 0.5 * F.g));  // fades out off the person
 }
+#endif
 
 vec4 vol3DPM(vec4 pm, vec2 uv, float amt) {
     vec3 c = pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0);

@@ -1,0 +1,258 @@
+// cpu_cost: what one frame of the effect costs next to a pass-through effect, in one
+// process and one run. The built-in performer clip goes through the pass-through test
+// plug-in and through the effect at each size; for each, the process CPU time per frame
+// (getrusage, all threads, so the renderer's own threads count) and the wall time per
+// frame, each with its ratio to the pass-through. Each frame ends with glFinish, as a
+// host waits for it.
+//   cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...]
+//            [--no-split]
+// Then, unless --no-split, the split of the effect's frame into the pipeline's sections
+// (the plug-in's pass timings in their glFinish mode, FX_PASS_TIMES=finish). That switch
+// is read when the library loads, so the split runs on a second copy of the library,
+// loaded after the switch is set; the timed figures above come from a copy loaded
+// without it.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "fxhost/gl.h"
+#include "fxhost/gl_context.h"
+#include "fxhost/host.h"
+#include "fxhost/host_error.h"
+#include "fxhost/input_texture.h"
+#include "fxhost/instance.h"
+#include "fxhost/plugin.h"
+#include "fxhost/sample_clip.h"
+
+namespace {
+
+constexpr int kInputRing = 8;     // distinct input frames uploaded before timing
+constexpr int kSplitFrames = 30;  // the pass timings print every 30 frames
+constexpr double kFps = 30.0;
+
+struct Size {
+    int width, height;
+};
+
+struct Options {
+    std::string plugin, passthrough;
+    int frames = 20;
+    int warmup = 5;
+    std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}};
+    bool split = true;
+};
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr,
+                 "usage: cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...] "
+                 "[--no-split]\n");
+    std::exit(2);
+}
+
+std::vector<Size> parseSizes(const std::string& text) {
+    std::vector<Size> sizes;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        Size size{};
+        if (std::sscanf(item.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width < 16 ||
+            size.height < 16)
+            usage();
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--no-split") {
+            options.split = false;
+            continue;
+        }
+        if (i + 1 >= argc) usage();
+        const std::string value = argv[++i];
+        if (flag == "--plugin") options.plugin = value;
+        else if (flag == "--passthrough") options.passthrough = value;
+        else if (flag == "--frames") options.frames = std::max(1, std::atoi(value.c_str()));
+        else if (flag == "--warmup") options.warmup = std::max(0, std::atoi(value.c_str()));
+        else if (flag == "--sizes") options.sizes = parseSizes(value);
+        else usage();
+    }
+    if (options.plugin.empty() || options.passthrough.empty() || options.sizes.empty()) usage();
+    return options;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The clip's first frames at one size, uploaded once so that no timed frame pays for
+// drawing or uploading its input.
+std::vector<fxhost::InputTexture> uploadClip(Size size) {
+    std::vector<fxhost::InputTexture> ring(kInputRing);
+    for (int i = 0; i < kInputRing; ++i) ring[static_cast<size_t>(i)].upload(fxhost::performerFrame(size.width, size.height, i));
+    return ring;
+}
+
+struct Cost {
+    double cpuMs = 0, wallMs = 0;  // per frame
+};
+
+// Runs `warmup` untimed and then `frames` timed frames of one new instance. The timed
+// calls go to plugMain directly, with the output bound once, so the host's own state
+// checks are not counted.
+Cost runInstance(fxhost::Host& host, Size size, const std::vector<fxhost::InputTexture>& clip, int warmup,
+                 int frames) {
+    fxhost::Instance instance(host, size.width, size.height);
+    fxhost::ScopedFramebuffer output(instance.outputFramebuffer());
+    fxhost::ScopedViewport viewport(0, 0, size.width, size.height);
+    auto frame = [&](int index) {
+        double seconds = index / kFps;
+        host.plugin().call(ffgl::kSetTime, ffgl::mixedPointer(&seconds), instance.handle());
+        FFGLTextureStruct input = clip[static_cast<size_t>(index % kInputRing)].record();
+        FFGLTextureStruct* inputs[] = {&input};
+        ProcessOpenGLStruct record{1, inputs, instance.outputFramebuffer()};
+        if (host.plugin().call(ffgl::kProcessOpenGL, ffgl::mixedPointer(&record), instance.handle()).UIntValue !=
+            ffgl::kSuccess)
+            throw fxhost::HostError("a frame failed at " + std::to_string(size.width) + "x" +
+                                    std::to_string(size.height));
+        glFinish();
+    };
+    for (int i = 0; i < warmup; ++i) frame(i);
+    const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
+    for (int i = 0; i < frames; ++i) frame(warmup + i);
+    const double cpu1 = cpuSeconds(), wall1 = wallSeconds();
+    return {(cpu1 - cpu0) * 1e3 / frames, (wall1 - wall0) * 1e3 / frames};
+}
+
+void printCosts(const Options& options, fxhost::GlContext& context) {
+    fxhost::Plugin passthrough(options.passthrough);
+    fxhost::Plugin effect(options.plugin);
+    fxhost::Host passthroughHost(passthrough, context);
+    fxhost::Host effectHost(effect, context);
+    if (!passthroughHost.initialise() || !effectHost.initialise()) throw fxhost::HostError("initialise failed");
+
+    std::printf("%d timed frames per size after %d warm-up frames; CPU = process time, all threads\n",
+                options.frames, options.warmup);
+    std::printf("%-10s %14s %14s %8s   %14s %14s %8s\n", "size", "pass cpu ms", "effect cpu ms", "ratio",
+                "pass wall ms", "effect wall ms", "ratio");
+    for (const Size size : options.sizes) {
+        const auto clip = uploadClip(size);
+        const Cost base = runInstance(passthroughHost, size, clip, options.warmup, options.frames);
+        const Cost cost = runInstance(effectHost, size, clip, options.warmup, options.frames);
+        char label[32];
+        std::snprintf(label, sizeof label, "%dx%d", size.width, size.height);
+        std::printf("%-10s %14.3f %14.3f %8.1f   %14.3f %14.3f %8.1f\n", label, base.cpuMs, cost.cpuMs,
+                    cost.cpuMs / base.cpuMs, base.wallMs, cost.wallMs, cost.wallMs / base.wallMs);
+        std::fflush(stdout);
+    }
+    passthroughHost.deinitialise();
+    effectHost.deinitialise();
+}
+
+// The last "passes cpu ms" and "passes wall ms" lines the plug-in wrote, by title.
+std::map<std::string, std::vector<std::pair<std::string, double>>> lastSplit(const std::string& text) {
+    std::map<std::string, std::vector<std::pair<std::string, double>>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || line.rfind("passes ", 0) != 0) continue;
+        std::istringstream values(line.substr(colon + 1));
+        std::vector<std::pair<std::string, double>> sections;
+        std::string label;
+        double ms = 0;
+        while (values >> label >> ms) sections.emplace_back(label, ms);
+        lines[line.substr(0, colon)] = sections;
+    }
+    return lines;
+}
+
+// Runs 2 x 30 frames per size on a copy of the library loaded with the glFinish pass
+// timings on, and prints the second line pair (the first includes the new instance's
+// first frames).
+void printSplit(const Options& options, fxhost::GlContext& context) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::temp_directory_path() / ("cpu_cost_split_" + std::to_string(getpid()) + ".so");
+    fs::copy_file(options.plugin, copy, fs::copy_options::overwrite_existing);
+    setenv("FX_PASS_TIMES", "finish", 1);
+
+    std::printf("\nsplit of the effect's frame, glFinish at each section (FX_PASS_TIMES=finish), %d frames\n",
+                kSplitFrames);
+    {
+        fxhost::Plugin effect(copy.string());
+        fxhost::Host host(effect, context);
+        if (!host.initialise()) throw fxhost::HostError("initialise failed");
+        for (const Size size : options.sizes) {
+            const auto clip = uploadClip(size);
+            // The plug-in writes its lines to the standard error stream: catch them in a file.
+            std::fflush(stderr);
+            const fs::path caught = fs::temp_directory_path() / ("cpu_cost_lines_" + std::to_string(getpid()));
+            const int saved = dup(2);
+            if (!std::freopen(caught.c_str(), "w", stderr)) throw fxhost::HostError("cannot catch stderr");
+            runInstance(host, size, clip, kSplitFrames, kSplitFrames);
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            std::ifstream file(caught);
+            std::stringstream text;
+            text << file.rdbuf();
+            fs::remove(caught);
+
+            const auto lines = lastSplit(text.str());
+            const auto cpu = lines.find("passes cpu ms");
+            const auto wall = lines.find("passes wall ms");
+            std::printf("%dx%d:", size.width, size.height);
+            if (cpu == lines.end() || wall == lines.end() || cpu->second.size() != wall->second.size()) {
+                std::printf(" no pass timings from the plug-in\n");
+                continue;
+            }
+            double total = 0;
+            for (const auto& section : cpu->second) total += section.second;
+            std::printf(" cpu %.2f ms per frame\n", total);
+            for (size_t k = 0; k < cpu->second.size(); ++k)
+                std::printf("  %-7s cpu %9.3f ms %5.1f %%   wall %9.3f ms\n", cpu->second[k].first.c_str(),
+                            cpu->second[k].second, total > 0 ? 100.0 * cpu->second[k].second / total : 0.0,
+                            wall->second[k].second);
+            std::fflush(stdout);
+        }
+        host.deinitialise();
+    }
+    fs::remove(copy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    try {
+        auto context = fxhost::createGlContext();
+        std::printf("%s\n", context->description().c_str());
+        printCosts(options, *context);
+        if (options.split) printSplit(options, *context);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cpu_cost: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
