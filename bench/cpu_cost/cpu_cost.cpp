@@ -98,7 +98,9 @@ Options parse(int argc, char** argv) {
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -110,7 +112,8 @@ double wallSeconds() {
 // drawing or uploading its input.
 std::vector<fxhost::InputTexture> uploadClip(Size size) {
     std::vector<fxhost::InputTexture> ring(kInputRing);
-    for (int i = 0; i < kInputRing; ++i) ring[static_cast<size_t>(i)].upload(fxhost::performerFrame(size.width, size.height, i));
+    for (int i = 0; i < kInputRing; ++i)
+        ring[static_cast<size_t>(i)].upload(fxhost::performerFrame(size.width, size.height, i));
     return ring;
 }
 
