@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "fxhost/av_handles.h"
 #include "fxhost/video_remux.h"
