@@ -12,7 +12,7 @@
 
 namespace fxtest {
 
-struct ClipSpec {
+struct ClipFormat {
     const char* muxer;    // "mp4", "mov", "matroska"
     const char* encoder;  // "libx264", "png", "ffv1"
     AVPixelFormat pixelFormat;
@@ -20,35 +20,35 @@ struct ClipSpec {
 };
 
 // Writes straight-alpha RGBA pictures with presentation times `stamps` (in timeBase units).
-inline void makeClip(const std::string& path, const ClipSpec& spec, const std::vector<fxhost::Image>& pictures,
+inline void makeClip(const std::string& path, const ClipFormat& format, const std::vector<fxhost::Image>& pictures,
                      const std::vector<std::int64_t>& stamps) {
     ASSERT_EQ(pictures.size(), stamps.size());
     const int w = pictures[0].width, h = pictures[0].height;
     AVFormatContext* raw = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, spec.muxer, path.c_str()), 0);
+    ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, format.muxer, path.c_str()), 0);
     fxhost::OutputFormat muxer(raw);
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.encoder);
-    ASSERT_NE(codec, nullptr) << spec.encoder;
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
+    ASSERT_NE(codec, nullptr) << format.encoder;
     fxhost::CodecContext encoder(avcodec_alloc_context3(codec));
     encoder->width = w;
     encoder->height = h;
-    encoder->pix_fmt = spec.pixelFormat;
-    encoder->time_base = spec.timeBase;
+    encoder->pix_fmt = format.pixelFormat;
+    encoder->time_base = format.timeBase;
     encoder->max_b_frames = 0;  // packets in presentation order, pts == dts
     if (raw->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ASSERT_GE(avcodec_open2(encoder.get(), codec, nullptr), 0);
     AVStream* stream = avformat_new_stream(raw, nullptr);
     ASSERT_GE(avcodec_parameters_from_context(stream->codecpar, encoder.get()), 0);
-    stream->time_base = spec.timeBase;
+    stream->time_base = format.timeBase;
     ASSERT_GE(avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
     ASSERT_GE(avformat_write_header(raw, nullptr), 0);
 
     fxhost::Frame frame(av_frame_alloc());
-    frame->format = spec.pixelFormat;
+    frame->format = format.pixelFormat;
     frame->width = w;
     frame->height = h;
     ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
-    fxhost::Scaler toCodec(sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, spec.pixelFormat, SWS_POINT, nullptr, nullptr,
+    fxhost::Scaler toCodec(sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, format.pixelFormat, SWS_POINT, nullptr, nullptr,
                                           nullptr));
     fxhost::Packet packet(av_packet_alloc());
     auto drain = [&] {

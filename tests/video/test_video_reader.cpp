@@ -39,7 +39,7 @@ TEST(VideoReader, DecodesKnownFramesWithTheirTimes) {
     const struct {
         const char* name;
         const char* file;
-        fxtest::ClipSpec spec;
+        fxtest::ClipFormat format;
         bool alpha;
         bool premultiplied;
         int tolerance;  // lossy H.264; chroma subsampling at flat colours; lossless
@@ -55,7 +55,7 @@ TEST(VideoReader, DecodesKnownFramesWithTheirTimes) {
         std::vector<Image> pictures;
         for (int i = 0; i < kFrames; ++i) pictures.push_back(fxtest::quadrants(kW, kH, i, 128));
         const std::string path = folder / c.file;
-        fxtest::makeClip(path, c.spec, pictures, fxtest::counting(kFrames));
+        fxtest::makeClip(path, c.format, pictures, fxtest::counting(kFrames));
 
         fxhost::VideoReaderOptions options;
         options.premultiplied = c.premultiplied;
