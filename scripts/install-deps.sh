@@ -8,6 +8,7 @@ packages=(
   libglew-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libgtest-dev libgmock-dev
   glslang-tools
+  libglfw3-dev libimgui-dev xvfb xauth
 )
 # Extra packages a caller asks for (the main job adds ffmpeg).
 packages+=("$@")

@@ -17,6 +17,7 @@
 #include "fxhost/plugin.h"
 #include "fxhost/plugin_description.h"
 #include "fxhost/png_io.h"
+#include "fxhost/preset.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ using namespace fxhost;
 std::vector<std::pair<std::uint32_t, float>> resolveParameters(const CliOptions& options,
                                                                const PluginDescription& description) {
     std::vector<std::pair<std::uint32_t, float>> values;
+    if (!options.presetPath.empty()) {
+        ResolvedPreset preset = resolvePreset(readPresetFile(options.presetPath), description);
+        for (const std::string& warning : preset.warnings)
+            std::fprintf(stderr, "ffgl_host: warning: preset '%s': %s\n", options.presetPath.c_str(), warning.c_str());
+        values = std::move(preset.values);
+    }
     for (const ParameterSetting& setting : options.parameters) {
         const ParameterInfo* parameter = findParameter(description, setting.name);
         if (!parameter) throw UsageError("unknown parameter '" + setting.name + "' (see --describe)");

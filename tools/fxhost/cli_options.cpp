@@ -57,6 +57,7 @@ const std::vector<OptionRule>& optionRules() {
         {"--size", true, parseSize},
         {"--out", true, [](const std::string& v, CliOptions& o) { o.outDir = v; }},
         {"--param", true, parseParameter},
+        {"--preset", true, [](const std::string& v, CliOptions& o) { o.presetPath = v; }},
         {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
         {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
         {"--fps", true, [](const std::string& v, CliOptions& o) { o.fps = positiveNumber("--fps", v); }},
@@ -106,6 +107,7 @@ std::string usageText() {
            "  --size WxH           output size and size of the built-in clip (default 640x360)\n"
            "  --out DIR            output folder for frame_0001.png... (straight alpha; default out)\n"
            "  --param NAME=VALUE   set a parameter (blanks or underscores; an option by label or value)\n"
+           "  --preset FILE        set the parameters saved in a JSON preset (before any --param)\n"
            "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
            "  --hw-pad PX          allocate the input texture PX texels larger than the picture\n"
            "  --fps F              host frame rate; time advances 1/F per frame (default 30)\n"

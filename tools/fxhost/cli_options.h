@@ -27,6 +27,7 @@ struct CliOptions {
     bool sizeGiven = false;
     std::string outDir = "out";
     std::vector<ParameterSetting> parameters;
+    std::string presetPath;  // empty: none; --param settings apply after it
     std::string inputDir;  // empty: the built-in performer clip
     int hardwarePadding = 0;
     double fps = 30;

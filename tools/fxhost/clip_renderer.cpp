@@ -1,11 +1,11 @@
 #include "fxhost/clip_renderer.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "fxhost/host_error.h"
+#include "fxhost/host_frame.h"
 #include "fxhost/input_texture.h"
 #include "fxhost/instance.h"
 #include "fxhost/png_io.h"
@@ -39,12 +39,7 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
     for (int i = 0; i < settings.frames; ++i) {
         if (progress) progress->update(i + 1);
         input.upload(source.frame(i), settings.inputPadding);
-        const double time = i / settings.fps;
-        const double bars = time * settings.bpm / 60.0 / 4.0;
-        instance.setTime(time);
-        instance.setBeat(settings.bpm, static_cast<float>(bars - std::floor(bars)));
-        instance.clearOutput({0, 0, 0, 0});
-        if (!instance.process(input)) ++result.framesFailed;
+        if (!renderHostFrame(instance, input, i / settings.fps, settings.bpm)) ++result.framesFailed;
         ++result.framesRendered;
         if (settings.outDir.empty()) continue;
         Image output = instance.readOutput();
