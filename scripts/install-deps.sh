@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libglew-dev libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libgtest-dev libgmock-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev
   glslang-tools
   libglfw3-dev libimgui-dev xvfb xauth
 )

@@ -1,0 +1,57 @@
+// A video file written frame by frame with libavcodec/libavformat, no ffmpeg program:
+//   ".mp4"  H.264 (libx264), yuv420p, BT.709: opaque, for watching;
+//   ".mov"  QuickTime Animation (qtrle), ARGB: lossless, straight alpha, for VJ hosts.
+// Each frame is encoded, written as its own movie fragment and flushed to disk at once,
+// so the file can be watched while it grows and stays playable up to the last finished
+// frame if the render is killed. The file grows under a temporary name beside the final
+// one ("clip.partial.mp4") and is renamed to it by finish(), so an older good file is
+// only replaced by a complete one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "fxhost/image.h"
+#include "fxhost/video_reader.h"
+
+namespace fxhost {
+
+// The extensions the writer knows, e.g. ".mp4 .mov"; `keepsAlpha` for the one with alpha.
+struct VideoFileKind {
+    const char* extension;
+    bool keepsAlpha;
+};
+// The kind for a path's extension (case-insensitive); null when unknown.
+const VideoFileKind* videoFileKindFor(const std::string& path);
+std::string knownVideoExtensions();
+
+// "dir/clip.partial.mp4" for "dir/clip.mp4".
+std::string partialPathFor(const std::string& path);
+
+class VideoWriter {
+public:
+    // Opens the partial file and the encoder. Throws VideoError: unknown extension, missing
+    // folder, unwritable file, encoder missing, a size the codec cannot take.
+    VideoWriter(const std::string& path, int width, int height, FrameRate rate);
+    VideoWriter(VideoWriter&&) noexcept;
+    VideoWriter& operator=(VideoWriter&&) noexcept;
+    // Without finish(): the partial file is closed as it is (playable) and left in place.
+    ~VideoWriter();
+
+    // One RGBA8 picture, straight alpha, top row first, at `seconds` from the clip's start
+    // (times that do not advance by a frame are moved one frame on). Throws VideoError.
+    void write(const Image& picture, double seconds);
+    // Drains the encoder, closes the file and renames it to the final path.
+    void finish();
+
+    const std::string& path() const;
+    const std::string& partialPath() const;
+    int framesWritten() const;
+    bool keepsAlpha() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace fxhost
