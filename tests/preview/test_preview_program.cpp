@@ -12,6 +12,8 @@
 #include "fxhost/png_io.h"
 #include "fxhost/preset.h"
 #include "fxhost/sample_clip.h"
+#include "fxhost/video_reader.h"
+#include "fxhost/video_writer.h"
 #include "host/scratch_folder.h"
 #include "preview/picture_view.h"
 #include "preview_run.h"
@@ -47,6 +49,13 @@ int opaquePixels(const Image& image) {
     return count;
 }
 
+// The line the preview ends with on an error (libav may print lines of its own before).
+std::string errorLine(const std::string& output) {
+    const size_t start = output.find("ffgl_preview: error: ");
+    if (start == std::string::npos) return "";
+    return output.substr(start, output.find('\n', start) - start);
+}
+
 TEST(PreviewProgram, DrawsTheHeadlessHostsFrameAndTheInputBesideIt) {
     constexpr int kFrames = 5;
     // The shader clock follows the host's time rather than the wall clock: frames repeat.
@@ -80,6 +89,29 @@ TEST(PreviewProgram, DrawsTheHeadlessHostsFrameAndTheInputBesideIt) {
     EXPECT_LE(largestDifference(fxtest::crop(window, kWidth, 0, kWidth, kHeight), input), 1);
 }
 
+TEST(PreviewProgram, PlaysAVideoFileInALoop) {
+    constexpr int kClipFrames = 4;
+    const fxtest::ScratchFolder scratch("fxpreview_video");
+    {
+        fxhost::VideoWriter writer(scratch / "clip.mp4", 64, 36, fxhost::FrameRate{30, 1});
+        for (int i = 0; i < kClipFrames; ++i) {
+            Image frame = fxhost::performerFrame(64, 36, 9 * i);
+            fxhost::unpremultiplyAlpha(frame);
+            writer.write(frame, i / 30.0);
+        }
+        writer.finish();
+    }
+    // Six frames of a four-frame clip: the last one shown is the clip's second again.
+    const fxtest::ProgramRun run = fxtest::runPreview(
+        {"--video", scratch / "clip.mp4", "--frames", "6", "--show-input", "--screenshot", scratch / "window.png"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    fxhost::VideoReader reader = fxhost::VideoReader::openFile(scratch / "clip.mp4");
+    reader.next();
+    const Image second = reader.next()->picture;
+    const Image window = fxhost::readPng(scratch / "window.png");
+    EXPECT_LE(largestDifference(fxtest::crop(window, 64, 0, 64, 36), second), 1);
+}
+
 TEST(PreviewProgram, PresetComesBackAsLoaded) {
     const fxtest::ScratchFolder scratch("fxpreview_preset");
     std::ofstream(scratch / "look.json") << R"({"Glow": 0.75, "Size": 3.5, "Material": "Gas Fire", "Scope": 0,
@@ -108,13 +140,13 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{"--input-dir", scratch / "missing"}, 1, "no input folder"},
         {{"--input-dir", scratch / "empty"}, 1, "holds no PNG file"},
-        {{"--camera", "/dev/video0"}, 1, "video input not available in this build"},
-        {{"--video", scratch / "clip.mp4"}, 1, "video input not available in this build"},
+        {{"--camera", scratch / "video9"}, 1, "cannot open '" + scratch / "video9" + "'"},
+        {{"--video", scratch / "clip.mp4"}, 1, "cannot open '" + scratch / "clip.mp4" + "'"},
         {{"--preset", scratch / "broken.json"}, 1, "is not a flat JSON object"},
         {{"--preset", scratch / "missing.json"}, 1, "cannot read preset"},
         {{"--param", "Colour=1"}, 2, "unknown parameter 'Colour'"},
@@ -126,8 +158,7 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
         const fxtest::ProgramRun run = fxtest::runPreview(arguments);
         ASSERT_TRUE(run.exited) << run.output;
         EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_EQ(run.output.rfind("ffgl_preview: error: ", 0), 0u) << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_NE(errorLine(run.output).find(c.message), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(scratch / "shot.png"));
     }
 

@@ -1,6 +1,6 @@
-// ffgl_preview: shows an FFGL 2 effect live in a window, on the built-in performer or a
-// folder of PNG files, with the plug-in's parameters as controls, its frame cost, its
-// pass timings and every GL state it failed to hand back.
+// ffgl_preview: shows an FFGL 2 effect live in a window, on the built-in performer, a
+// folder of PNG files, a video file or a camera, with the plug-in's parameters as
+// controls, its frame cost, its pass timings and every GL state it failed to hand back.
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -1,15 +1,24 @@
 #include "preview/input_source.h"
 
-#include "fxhost/host_error.h"
+#include "preview/video_loop.h"
 
 namespace preview {
 
-std::unique_ptr<fxhost::FrameSource> openInput(const PreviewOptions& options) {
-    if (!options.videoPath.empty() || !options.cameraPath.empty())
-        throw fxhost::HostError("video input not available in this build ('" +
-                                (options.videoPath.empty() ? options.cameraPath : options.videoPath) + "')");
-    if (!options.inputDir.empty()) return std::make_unique<fxhost::PngFolder>(options.inputDir);
-    return std::make_unique<fxhost::PerformerClip>(options.width, options.height);
+Input openInput(const PreviewOptions& options) {
+    Input input;
+    input.fps = options.fps;
+    if (!options.videoPath.empty() || !options.cameraPath.empty()) {
+        const bool file = !options.videoPath.empty();
+        auto video = std::make_unique<VideoLoop>(file ? VideoLoop::Kind::File : VideoLoop::Kind::Camera,
+                                                 file ? options.videoPath : options.cameraPath);
+        if (!options.fpsGiven && video->frameRate() > 0) input.fps = video->frameRate();
+        input.source = std::move(video);
+    } else if (!options.inputDir.empty()) {
+        input.source = std::make_unique<fxhost::PngFolder>(options.inputDir);
+    } else {
+        input.source = std::make_unique<fxhost::PerformerClip>(options.width, options.height);
+    }
+    return input;
 }
 
 }  // namespace preview

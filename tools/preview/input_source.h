@@ -1,4 +1,5 @@
-// The preview's input: the built-in performer or a folder of PNG files, played in a loop.
+// The preview's input: the built-in performer, a folder of PNG files or a video file, played
+// in a loop, or a camera.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,12 @@
 
 namespace preview {
 
-// Throws fxhost::HostError for a missing or empty folder, and for a video file or camera,
-// which this build cannot read.
-std::unique_ptr<fxhost::FrameSource> openInput(const PreviewOptions& options);
+struct Input {
+    std::unique_ptr<fxhost::FrameSource> source;
+    double fps = 30;  // --fps, else a video's own rate
+};
+
+// Throws fxhost::HostError (VideoError for video) when the input cannot be opened.
+Input openInput(const PreviewOptions& options);
 
 }  // namespace preview

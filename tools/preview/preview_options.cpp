@@ -34,6 +34,7 @@ void parseFps(const std::string& text, PreviewOptions& options) {
     if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1000)
         throw UsageError("--fps: '" + text + "' is not a rate in (0, 1000]");
     options.fps = value;
+    options.fpsGiven = true;
 }
 
 void parseParameter(const std::string& text, PreviewOptions& options) {
@@ -113,7 +114,7 @@ std::string previewUsageText() {
            "  --video FILE         a video file as input, looped\n"
            "  --camera DEVICE      a V4L2 camera as input, e.g. /dev/video0\n"
            "  --size WxH           size of the built-in performer (default 640x360)\n"
-           "  --fps F              the input's frame rate (default 30)\n"
+           "  --fps F              the input's frame rate (default: a video's own, else 30)\n"
            "  --param NAME=VALUE   set a parameter at start (after any --preset)\n"
            "  --preset FILE        load a JSON preset at start\n"
            "  --save-dir DIR       where the S key saves the frame and the preset (default presets)\n"

@@ -16,6 +16,7 @@ struct PreviewOptions {
     int width = 640;         // the performer's size; a folder's pictures keep theirs
     int height = 360;
     double fps = 30;         // the input's rate
+    bool fpsGiven = false;   // else a video plays at its own
     std::vector<fxhost::ParameterSetting> parameters;
     std::string presetPath;    // loaded before any --param
     std::string saveDir = "presets";  // where the save key writes

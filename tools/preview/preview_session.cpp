@@ -87,8 +87,9 @@ int reportViolations(const Host& host) {
 int runPreview(const PreviewOptions& options) {
     // Read by the plug-in once, when its library loads.
     if (options.passTimes) setenv("FX_PASS_TIMES", "1", 1);
-    std::unique_ptr<FrameSource> source = openInput(options);
-    const Image first = source->frame(0);
+    Input in = openInput(options);
+    FrameSource& source = *in.source;
+    const Image first = source.frame(0);
     Plugin plugin(options.pluginPath);
 
     const bool interactive = options.frames == 0;
@@ -118,10 +119,10 @@ int runPreview(const PreviewOptions& options) {
             glfwPollEvents();
             // Interactive: the input plays at its own rate in real time. Otherwise one input
             // frame per turn at 1/fps steps, as the headless host renders a clip.
-            const double time = interactive ? (wallMs() - startMs) / 1000.0 : turn / options.fps;
-            const int index = interactive ? static_cast<int>(std::floor(time * options.fps)) : turn;
+            const double time = interactive ? (wallMs() - startMs) / 1000.0 : turn / in.fps;
+            const int index = interactive ? static_cast<int>(std::floor(time * in.fps)) : turn;
             if (index != shownIndex) {
-                input.upload(source->frame(index));
+                input.upload(source.frame(index));
                 shownIndex = index;
             }
             const double cpu0 = processCpuMs(), wall0 = wallMs();
