@@ -1,14 +1,24 @@
 // ffgl_host: loads an FFGL 2 effect, renders a clip through it in a headless OpenGL
-// context and writes the frames as PNG files; reports every GL state the plug-in
-// failed to hand back as a host expects, and every GL error it raised.
+// context and writes the frames as PNG files and video files; reports every GL state the
+// plug-in failed to hand back as a host expects, and every GL error it raised.
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "fxhost/background.h"
 #include "fxhost/cli_options.h"
-#include "fxhost/contact_sheet.h"
 #include "fxhost/clip_renderer.h"
+#include "fxhost/contact_sheet_sink.h"
 #include "fxhost/frame_source.h"
 #include "fxhost/gl_context.h"
 #include "fxhost/host.h"
@@ -16,14 +26,29 @@
 #include "fxhost/parameter_value.h"
 #include "fxhost/plugin.h"
 #include "fxhost/plugin_description.h"
-#include "fxhost/png_io.h"
+#include "fxhost/png_frame_sink.h"
 #include "fxhost/preset.h"
+#ifdef FX_HOST_VIDEO
+#include "fxhost/video_file_sink.h"
+#include "fxhost/video_file_source.h"
+extern "C" {
+#include <libavutil/log.h>
+}
+#endif
 
 namespace {
 
 enum ExitStatus { kOk = 0, kError = 1, kBadArguments = 2, kStateViolations = 3 };
 
 using namespace fxhost;
+
+bool stderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(fileno(stderr));
+#endif
+}
 
 std::vector<std::pair<std::uint32_t, float>> resolveParameters(const CliOptions& options,
                                                                const PluginDescription& description) {
@@ -50,19 +75,110 @@ void describe(Host& host, const CliOptions& options, PluginDescription& descript
     std::fputs(formatDescription(description).c_str(), stdout);
 }
 
-void writeContactSheet(const CliOptions& options, int framesWritten) {
-    constexpr int kPicks = 12, kColumns = 4, kThumbWidth = 320;
-    std::vector<Image> frames;
-    for (int index : evenlySpacedFrames(framesWritten, kPicks))
-        frames.push_back(readPng(options.outDir + "/" + frameFileName(index)));
-    writePng(options.contactSheet, makeContactSheet(frames, kColumns, kThumbWidth));
-    std::fprintf(stderr, "contact sheet written to %s\n", options.contactSheet.c_str());
+// The input, the output size and the host's frame count and rate.
+struct ClipInput {
+    std::unique_ptr<FrameSource> source;
+    int width = 0;
+    int height = 0;
+    int frames = 0;           // 0: to the end of the source
+    int rateNum = 30, rateDen = 1;  // of the video files written
+};
+
+ClipInput openInput(const CliOptions& options) {
+    ClipInput clip;
+    clip.width = options.width;
+    clip.height = options.height;
+    clip.rateNum = static_cast<int>(std::lround(options.fps * 1000));
+    clip.rateDen = 1000;
+    const int divisor = std::gcd(clip.rateNum, clip.rateDen);
+    clip.rateNum /= divisor, clip.rateDen /= divisor;
+    clip.frames = options.frames;
+    if (!options.inputFile.empty()) {
+#ifdef FX_HOST_VIDEO
+        VideoReaderOptions readerOptions;
+        if (options.sizeGiven) readerOptions.width = options.width, readerOptions.height = options.height;
+        readerOptions.startSeconds = options.startSeconds;
+        auto video = std::make_unique<VideoFileSource>(options.inputFile, readerOptions);
+        clip.width = video->reader().width();
+        clip.height = video->reader().height();
+        clip.rateNum = video->reader().frameRate().num;
+        clip.rateDen = video->reader().frameRate().den;
+        clip.source = std::move(video);
+#else
+        throw UsageError("--input: video files are read by the Linux build only");
+#endif
+    } else if (!options.inputDir.empty()) {
+        auto folder = std::make_unique<PngFolder>(options.inputDir);
+        if (!options.sizeGiven) {
+            const Image first = folder->frame(0);
+            clip.width = first.width;
+            clip.height = first.height;
+        }
+        if (clip.frames == 0) clip.frames = folder->length();
+        clip.source = std::move(folder);
+    } else {
+        clip.source = std::make_unique<PerformerClip>(options.width, options.height);
+        if (clip.frames == 0) clip.frames = 30;
+    }
+    return clip;
+}
+
+// Everything that receives the frames; opened before the render, so a bad path fails at once.
+std::vector<std::unique_ptr<FrameSink>> openSinks(const CliOptions& options, const ClipInput& clip) {
+    std::vector<std::unique_ptr<FrameSink>> sinks;
+    if (!options.outDir.empty()) sinks.push_back(std::make_unique<PngFrameSink>(options.outDir));
+    for (const std::string& path : options.outputs) {
+#ifdef FX_HOST_VIDEO
+        if (!videoFileKindFor(path))
+            throw UsageError("--output: '" + path + "' has an unknown extension (known: " + knownVideoExtensions() + ")");
+        sinks.push_back(std::make_unique<VideoFileSink>(path, clip.width, clip.height,
+                                                        FrameRate{clip.rateNum, clip.rateDen},
+                                                        *backgroundNamed(options.background)));
+#else
+        (void)clip;
+        throw UsageError("--output " + path + ": video files are written by the Linux build only");
+#endif
+    }
+    if (!options.contactSheet.empty()) {
+        const int expected = clip.frames > 0 ? clip.frames : clip.source->length();
+        sinks.push_back(std::make_unique<ContactSheetSink>(options.contactSheet, expected));
+    }
+    return sinks;
+}
+
+int render(Host& host, const CliOptions& options, const PluginDescription& description) {
+    ClipInput clip = openInput(options);
+    ClipSettings settings;
+    settings.parameters = resolveParameters(options, description);
+    settings.fps = options.fps;
+    settings.inputPadding = options.hardwarePadding;
+    settings.width = clip.width;
+    settings.height = clip.height;
+    settings.frames = clip.frames;
+    settings.progressOnTerminal = stderrIsTerminal();
+    const std::vector<std::unique_ptr<FrameSink>> sinks = openSinks(options, clip);
+
+    const ClipResult result = renderClip(host, *clip.source, settings, sinks);
+    std::fputs(clipSummary(result).c_str(), stderr);
+    if (!result.stoppedBecause.empty()) {
+        std::fprintf(stderr, "ffgl_host: error: %s; stopped there, the %d frames before it are kept\n",
+                     result.stoppedBecause.c_str(), result.framesRendered);
+        return kError;
+    }
+    if (result.framesRendered == 0) {
+        std::fprintf(stderr, "ffgl_host: error: '%s' gave no frame to render\n", options.inputFile.c_str());
+        return kError;
+    }
+    if (result.framesFailed > 0) {
+        std::fprintf(stderr, "ffgl_host: error: the plug-in failed %d of %d frames\n", result.framesFailed,
+                     result.framesRendered);
+        return kError;
+    }
+    return kOk;
 }
 
 int run(const CliOptions& options) {
     Plugin plugin(options.pluginPath);
-    std::unique_ptr<FrameSource> source;
-    if (!options.inputDir.empty()) source = std::make_unique<PngFolder>(options.inputDir);
 
     // A debug context, whose GL errors the host reports like state violations (the EGL
     // context collects them; the Windows build keeps its plain context).
@@ -75,37 +191,10 @@ int run(const CliOptions& options) {
     PluginDescription description = queryDescription(host);
 
     int status = kOk;
-    if (options.describe) {
+    if (options.describe)
         describe(host, options, description);
-    } else {
-        ClipSettings settings;
-        settings.parameters = resolveParameters(options, description);
-        settings.fps = options.fps;
-        settings.inputPadding = options.hardwarePadding;
-        settings.outDir = options.outDir;
-        settings.width = options.width;
-        settings.height = options.height;
-        settings.frames = options.frames;
-        if (source) {
-            if (!options.sizeGiven) {
-                const Image first = source->frame(0);
-                settings.width = first.width;
-                settings.height = first.height;
-            }
-            if (settings.frames == 0) settings.frames = source->length();
-        } else {
-            source = std::make_unique<PerformerClip>(options.width, options.height);
-            if (settings.frames == 0) settings.frames = 30;
-        }
-        const ClipResult result = renderClip(host, *source, settings);
-        std::fprintf(stderr, "%d frames written to %s\n", result.framesRendered, options.outDir.c_str());
-        if (!options.contactSheet.empty() && !options.outDir.empty()) writeContactSheet(options, result.framesRendered);
-        if (result.framesFailed > 0) {
-            std::fprintf(stderr, "ffgl_host: error: the plug-in failed %d of %d frames\n", result.framesFailed,
-                         result.framesRendered);
-            status = kError;
-        }
-    }
+    else
+        status = render(host, options, description);
     host.deinitialise();
 
     for (const GlStateViolation& violation : host.violations())
@@ -120,6 +209,10 @@ int run(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef FX_HOST_VIDEO
+    // The host reports every problem on one line of its own; FFmpeg's remarks stay quiet.
+    av_log_set_level(AV_LOG_QUIET);
+#endif
     try {
         const CliOptions options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {

@@ -93,7 +93,8 @@ TEST(HostProgram, HelpExplainsTheOptions) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--plugin", "--frames", "--size", "--out", "--param", "--input-dir", "--hw-pad",
-                               "--fps", "--describe", "--preset"})
+                               "--fps", "--describe", "--preset", "--input", "--start", "--output",
+                               "--background"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 

@@ -1,4 +1,5 @@
-// The progress line rewrites itself with carriage returns and ends with one newline.
+// The progress line: its text, redrawn in place on a terminal, plain lines every few
+// seconds elsewhere, and one newline at the end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,23 +16,52 @@ std::string contents(std::FILE* file) {
     return text;
 }
 
-TEST(ProgressLine, UpdatesInPlaceAndEndsTheLineOnce) {
+TEST(ProgressLine, TextGivesRateElapsedAndLeft) {
+    const struct {
+        int done, total;
+        double elapsed;
+        const char* text;
+    } cases[] = {
+        {12, 90, 1.5, "frame 12/90  8.0 fps  0:02 elapsed  0:10 left"},
+        {90, 90, 30, "frame 90/90  3.0 fps  0:30 elapsed  0:00 left"},
+        {1, 7201, 1, "frame 1/7201  1.0 fps  0:01 elapsed  2:00:00 left"},
+        {5, 0, 2, "frame 5  2.5 fps  0:02 elapsed"},  // length unknown
+        {0, 10, 0, "frame 0/10  0.0 fps  0:00 elapsed  0:00 left"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fxhost::progressText(c.done, c.total, c.elapsed), c.text);
+    EXPECT_EQ(fxhost::clockText(59.4), "0:59");
+    EXPECT_EQ(fxhost::clockText(3723), "1:02:03");
+}
+
+TEST(ProgressLine, RedrawsOneLineOnATerminal) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     {
-        fxhost::ProgressLine progress(3, file);
-        progress.update(1);
-        progress.update(2);
-        progress.update(3);
+        fxhost::ProgressLine progress(0, file, true);
+        progress.update(10, 1);
+        progress.update(11, 10);  // shorter text: blanks cover the rest of the earlier one
     }
-    EXPECT_EQ(contents(file), "\rrendering frame 1/3\rrendering frame 2/3\rrendering frame 3/3\n");
+    EXPECT_EQ(contents(file), "\rframe 10  10.0 fps  0:01 elapsed\rframe 11  1.1 fps  0:10 elapsed \n");
+    std::fclose(file);
+}
+
+TEST(ProgressLine, PrintsPlainLinesEveryFewSecondsElsewhere) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        fxhost::ProgressLine progress(4, file, false);
+        for (const auto& [done, elapsed] : {std::pair{1, 2.0}, {2, 5.5}, {3, 9.0}, {4, 10.6}}) progress.update(done, elapsed);
+    }
+    EXPECT_EQ(contents(file),
+              "frame 2/4  0.4 fps  0:06 elapsed  0:06 left\n"
+              "frame 4/4  0.4 fps  0:11 elapsed  0:00 left\n");
     std::fclose(file);
 }
 
 TEST(ProgressLine, SaysNothingWhenNothingWasRendered) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    { fxhost::ProgressLine progress(3, file); }
+    { fxhost::ProgressLine progress(3, file, true); }
     EXPECT_EQ(contents(file), "");
     std::fclose(file);
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "fxhost/background.h"
+
 namespace fxhost {
 namespace {
 
@@ -24,6 +26,14 @@ double positiveNumber(const std::string& option, const std::string& text) {
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0)
         throw UsageError(option + ": '" + text + "' is not a positive number");
+    return value;
+}
+
+double nonNegativeNumber(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0)
+        throw UsageError(option + ": '" + text + "' is not a number of seconds");
     return value;
 }
 
@@ -55,7 +65,15 @@ const std::vector<OptionRule>& optionRules() {
         {"--plugin", true, [](const std::string& v, CliOptions& o) { o.pluginPath = v; }},
         {"--frames", true, [](const std::string& v, CliOptions& o) { o.frames = wholeNumber("--frames", v, 1, 1000000); }},
         {"--size", true, parseSize},
-        {"--out", true, [](const std::string& v, CliOptions& o) { o.outDir = v; }},
+        {"--out", true, [](const std::string& v, CliOptions& o) { o.outDir = v, o.outGiven = true; }},
+        {"--input", true, [](const std::string& v, CliOptions& o) { o.inputFile = v; }},
+        {"--start", true, [](const std::string& v, CliOptions& o) { o.startSeconds = nonNegativeNumber("--start", v); }},
+        {"--output", true, [](const std::string& v, CliOptions& o) { o.outputs.push_back(v); }},
+        {"--background", true,
+         [](const std::string& v, CliOptions& o) {
+             if (!backgroundNamed(v)) throw UsageError("--background: '" + v + "' is not " + backgroundNames());
+             o.background = v;
+         }},
         {"--param", true, parseParameter},
         {"--preset", true, [](const std::string& v, CliOptions& o) { o.presetPath = v; }},
         {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
@@ -94,7 +112,11 @@ CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
         }
         rule->apply(value, options);
     }
-    if (!options.help && options.pluginPath.empty()) throw UsageError("--plugin PATH is required");
+    if (options.help) return options;
+    if (options.pluginPath.empty()) throw UsageError("--plugin PATH is required");
+    if (!options.inputFile.empty() && !options.inputDir.empty()) throw UsageError("--input and --input-dir exclude each other");
+    if (options.startSeconds > 0 && options.inputFile.empty()) throw UsageError("--start needs --input");
+    if (!options.outputs.empty() && !options.outGiven) options.outDir.clear();
     return options;
 }
 
@@ -103,15 +125,27 @@ std::string usageText() {
            "Renders a clip through an FFGL 2 effect with a headless OpenGL context and checks the\n"
            "GL state the plug-in hands back after every call.\n"
            "  --plugin PATH        the plug-in library\n"
-           "  --frames N           frames to render (default 30; one per file with --input-dir)\n"
-           "  --size WxH           output size and size of the built-in clip (default 640x360)\n"
-           "  --out DIR            output folder for frame_0001.png... (straight alpha; default out)\n"
+           "  --frames N           frames to render (default 30; one per file with --input-dir;\n"
+           "                       to the end of the clip with --input)\n"
+           "  --size WxH           output size (default: the clip's own size, or 640x360 for the\n"
+           "                       built-in clip); a video or PNG input is scaled to it\n"
+           "  --input FILE         a video file as input (.mp4, .mov, .mkv, .webm...; Linux only);\n"
+           "                       host time follows its timestamps, its alpha is kept\n"
+           "  --start SECONDS      with --input: begin this far into the clip\n"
+           "  --output FILE        write the result as a video (Linux only; may be repeated):\n"
+           "                       .mp4 H.264 over --background, .mov QuickTime Animation with\n"
+           "                       straight alpha; grows as FILE's name with .partial until done\n"
+           "  --background NAME    under the .mp4: black, checker or input (default black)\n"
+           "  --out DIR            output folder for frame_0001.png... (straight alpha; default out,\n"
+           "                       none when --output is given without --out)\n"
            "  --param NAME=VALUE   set a parameter (blanks or underscores; an option by label or value)\n"
            "  --preset FILE        set the parameters saved in a JSON preset (before any --param)\n"
            "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
            "  --hw-pad PX          allocate the input texture PX texels larger than the picture\n"
-           "  --fps F              host frame rate; time advances 1/F per frame (default 30)\n"
-           "  --contact-sheet FILE also write one PNG of 12 evenly spaced frames\n"
+           "  --fps F              host frame rate without --input; time advances 1/F per frame\n"
+           "                       (default 30)\n"
+           "  --contact-sheet FILE also write one PNG of 12 evenly spaced frames, input beside\n"
+           "                       output, over a checkerboard\n"
            "  --describe           print the plug-in's description and parameters, render nothing\n"
            "  --help               this text\n"
            "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations or GL errors.\n";

@@ -25,10 +25,15 @@ struct CliOptions {
     int width = 640;
     int height = 360;
     bool sizeGiven = false;
-    std::string outDir = "out";
+    std::string outDir = "out";  // PNG frames; by default only when no --output is given
+    bool outGiven = false;
     std::vector<ParameterSetting> parameters;
     std::string presetPath;  // empty: none; --param settings apply after it
-    std::string inputDir;  // empty: the built-in performer clip
+    std::string inputDir;   // empty: the built-in performer clip (or --input)
+    std::string inputFile;  // a video file
+    double startSeconds = 0;
+    std::vector<std::string> outputs;  // video files to write
+    std::string background = "black";  // under the .mp4: black, checker or input
     int hardwarePadding = 0;
     double fps = 30;
     std::string contactSheet;  // empty: none

@@ -1,4 +1,5 @@
-// One picture of evenly spaced frames of a clip, as thumbnails in a grid over black.
+// One picture of evenly spaced frames of a clip: each frame's input beside its output,
+// both over a checkerboard so that transparent and dimmed parts stay visible.
 #pragma once
 
 #include <vector>
@@ -7,12 +8,20 @@
 
 namespace fxhost {
 
+struct SheetFrame {
+    Image input;  // premultiplied
+    Image output;
+};
+
 // `picks` frame indices spread evenly over [0, count), first and last included; fewer
 // when the clip is shorter.
 std::vector<int> evenlySpacedFrames(int count, int picks);
 
-// Thumbnails of `thumbWidth` pixels (height keeps each frame's aspect), `columns` to a
-// row, composited over black (the frames are straight alpha, as in their PNG files).
-Image makeContactSheet(const std::vector<Image>& frames, int columns, int thumbWidth);
+// A premultiplied picture box-filtered to `width` pixels (height keeps the aspect).
+Image thumbnail(const Image& frame, int width);
+
+// `columns` input/output pairs to a row, each picture `thumbWidth` wide, over a checkerboard,
+// on black.
+Image makeContactSheet(const std::vector<SheetFrame>& frames, int columns, int thumbWidth);
 
 }  // namespace fxhost

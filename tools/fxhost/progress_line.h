@@ -1,27 +1,39 @@
-// A one-line progress indicator on stderr, rewritten in place with a carriage return:
-// "rendering frame 12/30".
+// Progress of a render on stderr: "frame 12/90  8.3 fps  0:01 elapsed  0:09 left".
+// On a terminal one line rewritten in place with a carriage return; otherwise (a log
+// file, a pipe) a plain line every few seconds.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace fxhost {
 
+// "0:07", "12:00", "1:02:03".
+std::string clockText(double seconds);
+// The text of the line; `total` 0: unknown, no time left.
+std::string progressText(int done, int total, double elapsedSeconds);
+
 class ProgressLine {
 public:
-    explicit ProgressLine(int total, std::FILE* stream = stderr) : total_(total), stream_(stream) {}
+    static constexpr double kPlainLineSeconds = 5;
+
+    ProgressLine(int total, std::FILE* stream, bool terminal) : total_(total), stream_(stream), terminal_(terminal) {}
     ~ProgressLine() { finish(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    // Shows frame `current` (1-based).
-    void update(int current);
-    // Ends the line; later updates start a new one.
+    // `done` frames finished after `elapsedSeconds`.
+    void update(int done, double elapsedSeconds);
+    // Ends a terminal line; later updates start a new one.
     void finish();
 
 private:
     int total_;
     std::FILE* stream_;
+    bool terminal_;
     bool open_ = false;
+    size_t shownLength_ = 0;
+    double nextPlainLine_ = kPlainLineSeconds;
 };
 
 }  // namespace fxhost

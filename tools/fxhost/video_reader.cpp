@@ -106,9 +106,14 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const std
     if (index < 0) throw VideoError(inQuotes(name) + " has no video stream");
     const AVStream& stream = *raw->streams[index];
     const AVCodec* decoder = decoderFor(stream);
-    if (!decoder)
-        throw VideoError(inQuotes(name) + ": no decoder for its " + avcodec_get_name(stream.codecpar->codec_id) +
-                         " video");
+    if (!decoder) {
+        const AVCodecParameters& codec = *stream.codecpar;
+        char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+        av_fourcc_make_string(tag, codec.codec_tag);
+        const std::string what = codec.codec_id != AV_CODEC_ID_NONE ? avcodec_get_name(codec.codec_id)
+                                                                    : "unknown ('" + std::string(tag) + "')";
+        throw VideoError(inQuotes(name) + ": no decoder for its " + what + " video");
+    }
     state->codec.reset(avcodec_alloc_context3(decoder));
     if (!state->codec || avcodec_parameters_to_context(state->codec.get(), stream.codecpar) < 0)
         throw VideoError(inQuotes(name) + ": cannot set up the decoder");

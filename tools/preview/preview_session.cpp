@@ -88,8 +88,9 @@ int runPreview(const PreviewOptions& options) {
     // Read by the plug-in once, when its library loads.
     if (options.passTimes) setenv("FX_PASS_TIMES", "1", 1);
     Input in = openInput(options);
-    FrameSource& source = *in.source;
-    const Image first = source.frame(0);
+    std::optional<SourceFrame> shown = in.source->next();
+    if (!shown) throw HostError("the input holds no frames");
+    const Image first = shown->picture;
     Plugin plugin(options.pluginPath);
 
     const bool interactive = options.frames == 0;
@@ -113,18 +114,29 @@ int runPreview(const PreviewOptions& options) {
         state.violations = &host.violations();
         FrameMeter meter;
         InputTexture input;
-        int shownIndex = -1;
+        input.upload(shown->picture);
+        int shownIndex = 0;
         const double startMs = wallMs();
         for (int turn = 0; !window.shouldClose(); ++turn) {
             glfwPollEvents();
-            // Interactive: the input plays at its own rate in real time. Otherwise one input
-            // frame per turn at 1/fps steps, as the headless host renders a clip.
-            const double time = interactive ? (wallMs() - startMs) / 1000.0 : turn / in.fps;
-            const int index = interactive ? static_cast<int>(std::floor(time * in.fps)) : turn;
-            if (index != shownIndex) {
-                input.upload(source.frame(index));
-                shownIndex = index;
+            // Interactive: the input plays at its own rate while the frames keep up, and one
+            // frame a turn when they do not. Otherwise one input frame a turn at 1/fps steps,
+            // as the headless host renders a clip.
+            double time = turn / in.fps;
+            if (interactive) {
+                time = (wallMs() - startMs) / 1000.0;
+                const int due = static_cast<int>(std::floor(time * in.fps));
+                if (due > shownIndex) {
+                    shown = in.source->next();
+                    shownIndex = due;
+                    if (shown) input.upload(shown->picture);
+                }
+            } else if (turn > 0) {
+                shown = in.source->next();
+                if (!shown) throw HostError("the input ended after " + std::to_string(turn) + " frames");
+                input.upload(shown->picture);
             }
+            if (!interactive && shown->seconds) time = *shown->seconds;
             const double cpu0 = processCpuMs(), wall0 = wallMs();
             if (!renderHostFrame(instance, input, time, kBpm) && status == kOk) {
                 std::fprintf(stderr, "ffgl_preview: the plug-in failed frame %d\n", turn + 1);

@@ -10,19 +10,17 @@ fxhost::VideoReader VideoLoop::open() const {
     return kind_ == Kind::File ? fxhost::VideoReader::openFile(name_) : fxhost::VideoReader::openDevice("v4l2", name_);
 }
 
-fxhost::Image VideoLoop::frame(int index) {
-    while (read_ <= index) {
-        std::optional<fxhost::VideoFrame> next = reader_.next();
-        if (!next) {
-            if (read_ == passStart_) throw fxhost::VideoError("'" + name_ + "' holds no frames");
-            reader_ = open();
-            passStart_ = read_;
-            continue;
-        }
-        newest_ = std::move(next->picture);
-        ++read_;
+std::optional<fxhost::SourceFrame> VideoLoop::next() {
+    std::optional<fxhost::VideoFrame> frame = reader_.next();
+    if (!frame) {
+        if (!passHadFrames_) throw fxhost::VideoError("'" + name_ + "' holds no frames");
+        reader_ = open();
+        passHadFrames_ = false;
+        frame = reader_.next();
+        if (!frame) throw fxhost::VideoError("'" + name_ + "' holds no frames");
     }
-    return newest_;
+    passHadFrames_ = true;
+    return fxhost::SourceFrame{std::move(frame->picture), std::nullopt};
 }
 
 }  // namespace preview

@@ -1,5 +1,5 @@
-// A video file played in a loop, or a camera, as the preview's input: frames are decoded
-// in order as the preview asks for later ones; at the end of a file it starts again.
+// A video file played in a loop, or a camera, as the preview's input: frames decoded in
+// order, premultiplied; at the end of a file it starts again, so there is no end.
 #pragma once
 
 #include <string>
@@ -16,10 +16,10 @@ public:
     // Throws fxhost::VideoError when the file or device cannot be opened.
     VideoLoop(Kind kind, std::string name);
 
-    // The frame of that index counted over every pass through the file; an index already
-    // passed gives the newest frame. Throws VideoError when the input breaks or is empty.
-    fxhost::Image frame(int index) override;
-    int length() const override { return 0; }  // endless
+    // Throws VideoError when the input breaks or holds no frame at all. The frames' times
+    // are left to the preview's clock.
+    std::optional<fxhost::SourceFrame> next() override;
+    int length() const override { return 0; }
     double frameRate() const { return reader_.frameRate().value(); }
 
 private:
@@ -28,9 +28,7 @@ private:
     Kind kind_;
     std::string name_;
     fxhost::VideoReader reader_;
-    int read_ = 0;       // frames decoded over all passes
-    int passStart_ = 0;  // the first index of the current pass
-    fxhost::Image newest_;
+    bool passHadFrames_ = false;
 };
 
 }  // namespace preview

@@ -1,0 +1,33 @@
+// Collects thumbnails of evenly spaced frames while a clip renders and writes the contact
+// sheet at the end (also when the render stopped early, with the frames it reached).
+#pragma once
+
+#include <vector>
+
+#include "fxhost/contact_sheet.h"
+#include "fxhost/frame_sink.h"
+
+namespace fxhost {
+
+class ContactSheetSink final : public FrameSink {
+public:
+    static constexpr int kPicks = 12, kColumns = 3, kThumbWidth = 240;
+
+    // `expectedFrames`: how many frames the render should reach (0: unknown, the first ones).
+    ContactSheetSink(const std::string& path, int expectedFrames);
+    void add(const Image& input, const Image& output, double seconds) override;
+    // Throws HostError when the PNG cannot be written.
+    void finish(bool complete) override;
+    std::string written() const override { return path_; }
+    std::string label() const override { return "contact sheet"; }
+
+private:
+    std::string path_;
+    std::vector<int> picks_;
+    std::vector<SheetFrame> frames_;
+    SheetFrame last_;  // shown when the clip ends before the last pick
+    int index_ = 0;
+    bool lastPicked_ = false;
+};
+
+}  // namespace fxhost
