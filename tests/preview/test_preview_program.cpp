@@ -89,6 +89,34 @@ TEST(PreviewProgram, DrawsTheHeadlessHostsFrameAndTheInputBesideIt) {
     EXPECT_LE(largestDifference(fxtest::crop(window, kWidth, 0, kWidth, kHeight), input), 1);
 }
 
+// An author's broken body, as the preview meets it at start: the log says why, and the
+// built-in body keeps drawing the same picture as without the variable.
+TEST(PreviewProgram, ABrokenEffectBodyShowsItsLogAndTheLastGoodLook) {
+    setenv("FX_DEMO_CLOCK", "1", 1);
+    const fxtest::ScratchFolder scratch("fxpreview_body");
+    std::filesystem::create_directories(scratch / "bodies");
+    std::ofstream(scratch / "bodies/zir_evarodive_body.glsl") << "void main() { fragColor = vec4(1.0) }\n";
+    const std::vector<std::string> look = {"--size", "64x36", "--frames", "2"};
+    std::vector<std::string> arguments = look;
+    arguments.insert(arguments.end(), {"--screenshot", scratch / "plain.png"});
+    ASSERT_EQ(fxtest::runPreview(arguments).status, 0);
+
+    setenv("FX_EFFECT_BODY_DIR", (scratch / "bodies").c_str(), 1);
+    arguments = look;
+    arguments.insert(arguments.end(), {"--screenshot", scratch / "broken.png"});
+    const fxtest::ProgramRun run = fxtest::runPreview(arguments);
+    unsetenv("FX_EFFECT_BODY_DIR");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Fragment Shader error: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("effect body '" + scratch / "bodies/zir_evarodive_body.glsl" +
+                              "' does not compile (see above); the last good body keeps drawing"),
+              std::string::npos)
+        << run.output;
+    const Image plain = fxhost::readPng(scratch / "plain.png");
+    const Image broken = fxhost::readPng(scratch / "broken.png");
+    EXPECT_EQ(fxtest::crop(broken, 0, 0, 64, 36).rgba, fxtest::crop(plain, 0, 0, 64, 36).rgba);
+}
+
 TEST(PreviewProgram, PlaysAVideoFileInALoop) {
     constexpr int kClipFrames = 4;
     const fxtest::ScratchFolder scratch("fxpreview_video");
