@@ -1,6 +1,7 @@
 #include "preview/pass_times_line.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace preview {
