@@ -41,7 +41,7 @@ TEST_F(HostProgramTest, RendersThirtyFramesOfTheSampleClip) {
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("GL state"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("rendering frame 30/30"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("rendered 30 frames"), std::string::npos) << r.output;
     for (int i = 0; i < 30; ++i) {
         const fxhost::Image frame = fxhost::readPng((out / fxhost::frameFileName(i)).string());
         EXPECT_EQ(frame.width, 96);

@@ -53,6 +53,8 @@ inline void makeClip(const std::string& path, const ClipSpec& spec, const std::v
     fxhost::Packet packet(av_packet_alloc());
     auto drain = [&] {
         while (avcodec_receive_packet(encoder.get(), packet.get()) == 0) {
+            // Without a duration the last frame falls outside a QuickTime edit list.
+            if (packet->duration == 0) packet->duration = 1;
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = 0;
             ASSERT_GE(av_interleaved_write_frame(raw, packet.get()), 0);

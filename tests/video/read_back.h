@@ -18,6 +18,7 @@ struct StreamFacts {
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
     double frameRate = 0;
     int packets = 0;
+    std::int64_t declaredFrames = 0;  // in the index (0 for a fragmented file)
 };
 
 inline StreamFacts streamFacts(const std::string& path) {
@@ -32,6 +33,7 @@ inline StreamFacts streamFacts(const std::string& path) {
     facts.height = stream.codecpar->height;
     facts.pixelFormat = static_cast<AVPixelFormat>(stream.codecpar->format);
     facts.frameRate = av_q2d(stream.avg_frame_rate);
+    facts.declaredFrames = stream.nb_frames;
     fxhost::Packet packet(av_packet_alloc());
     while (av_read_frame(raw, packet.get()) == 0) {
         ++facts.packets;

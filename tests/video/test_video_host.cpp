@@ -91,11 +91,12 @@ TEST_F(VideoHostTest, BadInputAndOutputGiveAClearError) {
         {"output in a missing folder", {"--input", clip_, "--output", folder_ / "none/out.mp4"}, 1,
          "cannot write '" + folder_ / "none/out.mp4" + "': no folder"},
         {"odd size for H.264", {"--input", clip_, "--size", "33x24", "--output", folder_ / "odd.mp4"}, 1,
-         "needs an even width and height"},
+         "cannot write '" + folder_ / "odd.mp4" + "': libx264 needs an even width and height, not 33x24"},
         {"unknown extension", {"--input", clip_, "--output", folder_ / "out.avi"}, 2,
-         "'" + folder_ / "out.avi" + "' has an unknown extension (known: .mp4 .mov)"},
+         "--output: '" + folder_ / "out.avi" + "' has an unknown extension (known: .mp4 .mov)"},
         {"start without input", {"--start", "1"}, 2, "--start needs --input"},
-        {"input and input folder", {"--input", clip_, "--input-dir", folder_.path().string()}, 2, "exclude each other"},
+        {"input and input folder", {"--input", clip_, "--input-dir", folder_.path().string()}, 2,
+         "--input and --input-dir exclude each other"},
         {"unknown background", {"--background", "white"}, 2, "--background: 'white' is not black|checker|input"},
     };
     for (const auto& c : cases) {
@@ -140,7 +141,9 @@ TEST_F(VideoHostTest, ClipPassesUnchangedIntoMp4AndMov) {
             const std::uint8_t* in = pictures_[i].pixel(x, y);
             EXPECT_EQ(movFrames[i].pixel(x, y)[3], in[3]);
             for (int c = 0; c < 3; ++c) {
-                if (in[3] > 0) EXPECT_NEAR(movFrames[i].pixel(x, y)[c], in[c], 2);
+                if (in[3] > 0) {
+                    EXPECT_NEAR(movFrames[i].pixel(x, y)[c], in[c], 2);
+                }
                 EXPECT_NEAR(mp4Frames[i].pixel(x, y)[c], in[c] * in[3] / 255.0, 6);
             }
         }

@@ -90,7 +90,9 @@ TEST(VideoReader, TimesFollowAVariableRateStream) {
     ASSERT_EQ(frames.size(), stamps.size());
     for (size_t i = 0; i < stamps.size(); ++i) {
         EXPECT_NEAR(frames[i].seconds, stamps[i] / 1000.0, 1e-9) << i;
-        EXPECT_EQ(frames[i].picture.rgba, pictures[i].rgba) << i;  // lossless, opaque
+        Image expected = pictures[i];
+        fxhost::premultiplyAlpha(expected);
+        EXPECT_EQ(frames[i].picture.rgba, expected.rgba) << i;  // lossless
     }
 }
 

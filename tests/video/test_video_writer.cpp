@@ -59,6 +59,7 @@ TEST(VideoWriter, FilesReadBackWithTheirFramesSizeRateAndAlpha) {
         EXPECT_EQ(facts.height, kH);
         EXPECT_NEAR(facts.frameRate, 25.0, 0.01);
         EXPECT_EQ(facts.packets, kFrames);
+        EXPECT_EQ(facts.declaredFrames, kFrames) << "an ordinary file, indexed";
 
         const std::vector<Image> pictures = fxtest::readStraight(path);
         ASSERT_EQ(pictures.size(), static_cast<size_t>(kFrames));

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "fxhost/av_handles.h"
+#include "fxhost/video_remux.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -102,6 +104,7 @@ struct VideoWriter::State {
             r = avcodec_receive_packet(codec.get(), packet.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
             if (r < 0) throw failure("encoding", r);
+            if (packet->duration == 0) packet->duration = 1;  // one frame: the last one needs it
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             r = av_write_frame(muxer.get(), packet.get());
@@ -218,9 +221,19 @@ void VideoWriter::write(const Image& picture, double seconds) {
 void VideoWriter::finish() {
     State& s = *state_;
     s.close();
+    // An ordinary file with its index first, for hosts that read no fragments; it takes
+    // the final name only once complete.
+    const std::string finishing = s.partialPath + ".index";
     std::error_code error;
-    fs::rename(s.partialPath, s.path, error);
-    if (error) throw VideoError("cannot rename " + inQuotes(s.partialPath) + " to " + inQuotes(s.path) + ": " + error.message());
+    try {
+        remuxWithIndexFirst(s.partialPath, finishing, s.format->muxer);
+    } catch (const VideoError&) {
+        fs::remove(finishing, error);
+        throw;
+    }
+    fs::rename(finishing, s.path, error);
+    if (error) throw VideoError("cannot rename " + inQuotes(finishing) + " to " + inQuotes(s.path) + ": " + error.message());
+    fs::remove(s.partialPath, error);
 }
 
 const std::string& VideoWriter::path() const { return state_->path; }

@@ -4,8 +4,9 @@
 // Each frame is encoded, written as its own movie fragment and flushed to disk at once,
 // so the file can be watched while it grows and stays playable up to the last finished
 // frame if the render is killed. The file grows under a temporary name beside the final
-// one ("clip.partial.mp4") and is renamed to it by finish(), so an older good file is
-// only replaced by a complete one.
+// one ("clip.partial.mp4"); finish() copies it into an ordinary file (index first, no
+// fragments) under the final name, so an older good file is only replaced by a complete
+// one.
 #pragma once
 
 #include <memory>
@@ -41,7 +42,7 @@ public:
     // One RGBA8 picture, straight alpha, top row first, at `seconds` from the clip's start
     // (times that do not advance by a frame are moved one frame on). Throws VideoError.
     void write(const Image& picture, double seconds);
-    // Drains the encoder, closes the file and renames it to the final path.
+    // Drains the encoder, closes the partial file and makes the final one from it.
     void finish();
 
     const std::string& path() const;
