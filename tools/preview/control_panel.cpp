@@ -48,7 +48,8 @@ void drawLog(const PanelState& state) {
     ImGui::TextUnformatted("plug-in output");
     ImGui::BeginChild("log", ImVec2(0, 110), true, ImGuiWindowFlags_HorizontalScrollbar);
     for (const std::string& line : state.logLines) {
-        const bool error = line.find("error") != std::string::npos || line.find("ERROR") != std::string::npos;
+        const bool error = line.find("error") != std::string::npos || line.find("ERROR") != std::string::npos ||
+                           line.find("does not compile") != std::string::npos;
         if (error) ImGui::PushStyleColor(ImGuiCol_Text, kBad);
         ImGui::TextUnformatted(line.c_str());
         if (error) ImGui::PopStyleColor();
