@@ -9,6 +9,7 @@ packages=(
   libpng-dev libgtest-dev libgmock-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev
   glslang-tools
+  libglfw3-dev libimgui-dev xvfb xauth
 )
 # Extra packages a caller asks for (the main job adds ffmpeg).
 packages+=("$@")

@@ -27,6 +27,7 @@
 #include "fxhost/plugin.h"
 #include "fxhost/plugin_description.h"
 #include "fxhost/png_frame_sink.h"
+#include "fxhost/preset.h"
 #ifdef FX_HOST_VIDEO
 #include "fxhost/video_file_sink.h"
 #include "fxhost/video_file_source.h"
@@ -52,6 +53,12 @@ bool stderrIsTerminal() {
 std::vector<std::pair<std::uint32_t, float>> resolveParameters(const CliOptions& options,
                                                                const PluginDescription& description) {
     std::vector<std::pair<std::uint32_t, float>> values;
+    if (!options.presetPath.empty()) {
+        ResolvedPreset preset = resolvePreset(readPresetFile(options.presetPath), description);
+        for (const std::string& warning : preset.warnings)
+            std::fprintf(stderr, "ffgl_host: warning: preset '%s': %s\n", options.presetPath.c_str(), warning.c_str());
+        values = std::move(preset.values);
+    }
     for (const ParameterSetting& setting : options.parameters) {
         const ParameterInfo* parameter = findParameter(description, setting.name);
         if (!parameter) throw UsageError("unknown parameter '" + setting.name + "' (see --describe)");

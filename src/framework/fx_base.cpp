@@ -30,6 +30,8 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     defines.make3D = studio3D;
     defines.motionReveal = config_.motionReveal;
     defines.brand = config_.brand;
+    defines_ = defines;
+    if (!bodyFileName_.empty()) bodySource_ = EffectBodySource::fromEnvironment(bodyFileName_);
     mainText_ = composeMainText(effectBody, defines);
     mainVariants_.setSource(effectBody, defines);
     if (config_.pre) preText_ = composePreText(effectBody);

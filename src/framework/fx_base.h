@@ -8,10 +8,12 @@
 #include "framework/analysis_stage.h"
 #include "framework/clocks.h"
 #include "framework/debris_stage.h"
+#include "framework/effect_body_source.h"
 #include "framework/effect_stage.h"
 #include "framework/frame_targets.h"
 #include "framework/fx_config.h"
 #include "framework/main_variants.h"
+#include "framework/shader_composer.h"
 
 #include <functional>
 #include <optional>
@@ -38,6 +40,9 @@ protected:
     void EnableState() { config_.state = true; }
     void EnableHistory(int frames) { config_.echoFrames = frames; }
     FXConfig& config() { return config_; }
+    // The body's own file name, which an author may edit in FX_EFFECT_BODY_DIR while the
+    // effect runs; set before `configure`.
+    void SetEffectBodyFileName(std::string fileName) { bodyFileName_ = std::move(fileName); }
 
     // Appends the common parameters, names them for display and composes the program
     // texts from the effect body. The last call of an effect's constructor.
@@ -62,7 +67,14 @@ private:
     };
     std::vector<InitStep> initSteps();
 
+    // Hot reload: recomposes and compiles the programs from a changed body file; the last
+    // good programs keep drawing when it does not compile (fx_base_reload.cpp).
+    void reloadEffectBody(const FFGLTextureStruct& input);
+
     FXConfig config_;
+    MainDefines defines_;
+    std::string bodyFileName_;
+    std::optional<EffectBodySource> bodySource_;  // only with FX_EFFECT_BODY_DIR set
     std::string mainText_;
     std::string preText_;
     std::string stateText_;

@@ -46,6 +46,7 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     if (!input || input->Width == 0 || input->Height == 0 || input->HardwareWidth < input->Width ||
         input->HardwareHeight < input->Height)
         return ffgl::kFail;
+    if (bodySource_) reloadEffectBody(*input);
 
     const Size field{kFieldWidth, fieldHeightFor(static_cast<int>(viewport().width), static_cast<int>(viewport().height))};
     bool fieldsRecreated = false;

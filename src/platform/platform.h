@@ -39,6 +39,9 @@ bool pathExists(const std::string& path);
 // translation); false when it cannot be opened.
 bool appendToFile(const std::string& path, const std::string& bytes);
 
+// The whole file as bytes; false when it cannot be opened or read.
+bool readFile(const std::string& path, std::string* bytes);
+
 // The local wall-clock time formatted with strftime.
 std::string localTimeText(const char* format);
 

@@ -77,6 +77,16 @@ std::string xdgDocumentsFolder(const std::string& home) {
     return {};
 }
 
+// Reads to the end in blocks and closes the file; false on a read error.
+bool readAll(std::FILE* file, std::string* bytes) {
+    bytes->clear();
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, n);
+    const bool ok = !std::ferror(file);
+    return std::fclose(file) == 0 && ok;
+}
+
 }  // namespace
 
 char pathSeparator() { return '/'; }
@@ -100,6 +110,11 @@ bool appendToFile(const std::string& path, const std::string& bytes) {
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool readFile(const std::string& path, std::string* bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    return file && readAll(file, bytes);
 }
 
 std::string localTimeText(const char* format) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -60,12 +61,40 @@ TEST(HostProgram, BadInputGivesOneLineAndFails) {
     }
 }
 
+TEST(HostProgram, PresetEntriesItCannotUseAreWarnedAboutAndABrokenPresetFails) {
+    const fxtest::ScratchFolder scratch("fxhost_cli_preset");
+    const std::string plugin = (std::filesystem::path(FX_HOST_PATH).parent_path() / "fxhost_test_plugin.so").string();
+    std::ofstream(scratch / "look.json") << R"({"Gain": 0.5, "Colour": 1, "Leak": "Nothing"})";
+    std::ofstream(scratch / "broken.json") << R"({"Gain": 0.5,)";
+    const std::vector<std::string> common = {"--plugin", plugin, "--size", "8x8", "--frames", "1", "--out",
+                                             scratch / "out", "--preset"};
+
+    std::vector<std::string> arguments = common;
+    arguments.push_back(scratch / "look.json");
+    fxtest::ProgramRun run = fxtest::runProgram(FX_HOST_PATH, arguments);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: preset '" + scratch / "look.json" + "': unknown parameter 'Colour' skipped"),
+              std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("has no option 'Nothing'; skipped"), std::string::npos) << run.output;
+
+    arguments = common;
+    arguments.push_back(scratch / "broken.json");
+    run = fxtest::runProgram(FX_HOST_PATH, arguments);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("ffgl_host: error: preset '" + scratch / "broken.json" +
+                              "' is not a flat JSON object of parameter values: line 1"),
+              std::string::npos) << run.output;
+}
+
 TEST(HostProgram, HelpExplainsTheOptions) {
     const fxtest::ProgramRun run = fxtest::runProgram(FX_HOST_PATH, {"--help"});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--plugin", "--frames", "--size", "--out", "--param", "--input-dir", "--hw-pad",
-                               "--fps", "--describe", "--input", "--start", "--output", "--background"})
+                               "--fps", "--describe", "--preset", "--input", "--start", "--output",
+                               "--background"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 

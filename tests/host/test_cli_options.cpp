@@ -24,7 +24,8 @@ TEST(CliOptions, DefaultsWithOnlyAPlugin) {
 TEST(CliOptions, EveryOptionInBothSpellings) {
     const fxhost::CliOptions o = parseCommandLine({"--plugin=p.so", "--frames", "12", "--size=96x54", "--out", "o",
                                                    "--param", "Motion Sens=0.5", "--param=Material=Glass",
-                                                   "--input-dir", "in", "--hw-pad=4", "--fps", "59.94", "--describe"});
+                                                   "--input-dir", "in", "--hw-pad=4", "--fps", "59.94", "--describe",
+                                                   "--preset", "look.json"});
     EXPECT_EQ(o.pluginPath, "p.so");
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.width, 96);
@@ -40,6 +41,7 @@ TEST(CliOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.hardwarePadding, 4);
     EXPECT_DOUBLE_EQ(o.fps, 59.94);
     EXPECT_TRUE(o.describe);
+    EXPECT_EQ(o.presetPath, "look.json");
 }
 
 TEST(CliOptions, HelpNeedsNoPlugin) { EXPECT_TRUE(parseCommandLine({"--help"}).help); }

@@ -75,6 +75,7 @@ const std::vector<OptionRule>& optionRules() {
              o.background = v;
          }},
         {"--param", true, parseParameter},
+        {"--preset", true, [](const std::string& v, CliOptions& o) { o.presetPath = v; }},
         {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
         {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
         {"--fps", true, [](const std::string& v, CliOptions& o) { o.fps = positiveNumber("--fps", v); }},
@@ -138,6 +139,7 @@ std::string usageText() {
            "  --out DIR            output folder for frame_0001.png... (straight alpha; default out,\n"
            "                       none when --output is given without --out)\n"
            "  --param NAME=VALUE   set a parameter (blanks or underscores; an option by label or value)\n"
+           "  --preset FILE        set the parameters saved in a JSON preset (before any --param)\n"
            "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
            "  --hw-pad PX          allocate the input texture PX texels larger than the picture\n"
            "  --fps F              host frame rate without --input; time advances 1/F per frame\n"

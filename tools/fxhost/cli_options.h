@@ -28,6 +28,7 @@ struct CliOptions {
     std::string outDir = "out";  // PNG frames; by default only when no --output is given
     bool outGiven = false;
     std::vector<ParameterSetting> parameters;
+    std::string presetPath;  // empty: none; --param settings apply after it
     std::string inputDir;   // empty: the built-in performer clip (or --input)
     std::string inputFile;  // a video file
     double startSeconds = 0;

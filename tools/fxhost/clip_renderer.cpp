@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "fxhost/host_error.h"
+#include "fxhost/host_frame.h"
 #include "fxhost/input_texture.h"
 #include "fxhost/instance.h"
 #include "fxhost/progress_line.h"
@@ -62,11 +62,7 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
         step = Clock::now();
         input.upload(frame->picture, settings.inputPadding);
         const double time = frame->seconds.value_or(i / settings.fps);
-        const double bars = time * settings.bpm / 60.0 / 4.0;
-        instance.setTime(time);
-        instance.setBeat(settings.bpm, static_cast<float>(bars - std::floor(bars)));
-        instance.clearOutput({0, 0, 0, 0});
-        if (!instance.process(input)) ++result.framesFailed;
+        if (!renderHostFrame(instance, input, time, settings.bpm)) ++result.framesFailed;
         const Image output = sinks.empty() ? Image() : instance.readOutput();
         result.stages[1].seconds += secondsSince(step);
 

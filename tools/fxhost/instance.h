@@ -55,6 +55,7 @@ public:
 
     void* handle() const { return handle_; }
     GLuint outputFramebuffer() const { return output_->framebuffer(); }
+    GLuint outputTexture() const { return output_->texture(); }
     int width() const { return output_->width(); }
     int height() const { return output_->height(); }
     Host& host() { return host_; }

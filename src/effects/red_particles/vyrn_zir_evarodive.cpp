@@ -39,6 +39,7 @@ VYRN_ZirEvarodive::VYRN_ZirEvarodive() {
     for (const RangedParam& param : kParams)
         AddParam(std::make_unique<ffglqs::ParamRange>(param.name, param.defaultValue, param.minimum, param.maximum));
     EnablePre(kTableWidth, kTableHeight);
+    SetEffectBodyFileName("zir_evarodive_body.glsl");
     configure(glsl::zir_evarodive_body, true, kAutoMaterialSparks, kMaskFromAlpha);
 }
 

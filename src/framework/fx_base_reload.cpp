@@ -1,0 +1,43 @@
+// FXBase::reloadEffectBody: an effect author's edited body replaces the running programs
+// only when all of them compile; until then the last good ones keep drawing.
+#include "framework/fx_base.h"
+
+#include "platform/platform.h"
+
+namespace fx {
+
+void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
+    const std::optional<std::string> body = bodySource_->changedText(platform::monotonicNanoseconds());
+    if (!body) return;
+    // The switches read from the body at construction (generic inertia) stay as they are:
+    // they decide which analysis programs and targets exist.
+    const std::string mainText = composeMainText(*body, defines_);
+    const std::string preText = config_.pre ? composePreText(*body) : std::string();
+    const std::string stateText = config_.state ? composeStateText(*body) : std::string();
+    ffglex::Program main, pre, state;
+    const bool compiled = main.compile(VertexShaderSource(), FragmentSourceFor(mainText)) &&
+                          (!config_.pre || pre.compile(VertexShaderSource(), FragmentSourceFor(preText))) &&
+                          (!config_.state || state.compile(VertexShaderSource(), FragmentSourceFor(stateText)));
+    if (!compiled) {
+        reportEffectBody("effect body '" + bodySource_->path() +
+                         "' does not compile (see above); the last good body keeps drawing");
+        return;
+    }
+    mainText_ = mainText;
+    preText_ = preText;
+    stateText_ = stateText;
+    SetFragmentShader(mainText_);
+    mainShader() = std::move(main);
+    preProgram_ = std::move(pre);
+    stateProgram_ = std::move(state);
+    // The look variants are compiled from the body too: drop them, they compile anew.
+    mainVariants_.setSource(*body, defines_);
+    mainVariants_.release();
+    // The new main program has had none of this frame's uniforms yet.
+    SendDefaultUniforms(mainShader());
+    mainShader().setVec2("maxUV", static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
+                         static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
+    reportEffectBody("effect body reloaded from '" + bodySource_->path() + "'");
+}
+
+}  // namespace fx

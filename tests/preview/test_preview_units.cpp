@@ -1,0 +1,78 @@
+// The preview's command line and its reading of the effect's pass-timing line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "preview/pass_times_line.h"
+#include "preview/preview_options.h"
+
+namespace {
+
+using preview::parsePreviewCommandLine;
+
+TEST(PreviewOptions, EveryOption) {
+    const preview::PreviewOptions o = parsePreviewCommandLine(
+        {"--plugin=p.so", "--input-dir", "in", "--size", "320x180", "--fps=25", "--param", "Glow=0.9", "--preset",
+         "look.json", "--save-dir", "looks", "--show-input", "--pass-times", "--frames", "3", "--screenshot", "s.png",
+         "--save-preset", "out.json"});
+    EXPECT_EQ(o.pluginPath, "p.so");
+    EXPECT_EQ(o.inputDir, "in");
+    EXPECT_EQ(o.width, 320);
+    EXPECT_EQ(o.height, 180);
+    EXPECT_DOUBLE_EQ(o.fps, 25);
+    ASSERT_EQ(o.parameters.size(), 1u);
+    EXPECT_EQ(o.parameters[0].name, "Glow");
+    EXPECT_EQ(o.presetPath, "look.json");
+    EXPECT_EQ(o.saveDir, "looks");
+    EXPECT_TRUE(o.showInput);
+    EXPECT_TRUE(o.passTimes);
+    EXPECT_EQ(o.frames, 3);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.savePreset, "out.json");
+}
+
+TEST(PreviewOptions, BadCommandLinesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "--plugin PATH is required"},
+        {{"--plugin", "p.so", "--colour"}, "unknown argument '--colour'"},
+        {{"--plugin", "p.so", "--size", "320"}, "not WIDTHxHEIGHT"},
+        {{"--plugin", "p.so", "--fps", "0"}, "not a rate"},
+        {{"--plugin", "p.so", "--frames", "0"}, "not a whole number"},
+        {{"--plugin", "p.so", "--param", "Glow"}, "not NAME=VALUE"},
+        {{"--plugin", "p.so", "--show-input=yes"}, "takes no value"},
+        {{"--plugin", "p.so", "--input-dir", "in", "--camera", "/dev/video0"}, "give one input"},
+        {{"--plugin", "p.so", "--screenshot", "s.png"}, "need --frames N"},
+        {{"--plugin", "p.so", "--save-preset", "p.json"}, "need --frames N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            parsePreviewCommandLine(c.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const fxhost::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PassTimesLine, ReadsTheEffectsLineOnly) {
+    const auto times = preview::parsePassTimesLine(
+        "passes ms: stab 0.120 fields 1.500 hist 0.000 pre 2.250 state 0.000 main 3.000 blit 0.010 debris 0.001");
+    ASSERT_TRUE(times);
+    ASSERT_EQ(times->size(), 8u);
+    EXPECT_EQ((*times)[0].first, "stab");
+    EXPECT_FLOAT_EQ((*times)[0].second, 0.12f);
+    EXPECT_EQ((*times)[5].first, "main");
+    EXPECT_FLOAT_EQ((*times)[5].second, 3.0f);
+
+    for (const char* other : {"", "plugin: hello", "passes ms:", "passes ms: stab", "passes ms: stab fast",
+                              "passes ms: stab 1.0x", "Fragment Shader error: passes ms: stab 1"})
+        EXPECT_FALSE(preview::parsePassTimesLine(other)) << other;
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// One frame as the host sends it: time, beat (four beats to the bar), a cleared output,
+// then PROCESS_OPENGL. The clip renderer and the preview draw every frame this way.
+#pragma once
+
+#include "fxhost/input_texture.h"
+#include "fxhost/instance.h"
+
+namespace fxhost {
+
+// True when the plug-in answered success to PROCESS_OPENGL.
+bool renderHostFrame(Instance& instance, const InputTexture& input, double time, float bpm);
+
+}  // namespace fxhost

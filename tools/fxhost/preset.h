@@ -1,0 +1,43 @@
+// Presets: a look saved as parameter values by name, in a flat JSON object such as
+// {"Density": 0.9, "Mask Mode": "Alpha"}. Numbers for values, option labels as strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fxhost/plugin_description.h"
+
+namespace fxhost {
+
+struct PresetEntry {
+    std::string name;
+    std::string value;  // the number as written, or the string's text
+};
+
+// Parses a preset's text; throws HostError naming the line for anything that is not one
+// flat JSON object of names to numbers or strings.
+std::vector<PresetEntry> parsePreset(const std::string& text);
+
+// The preset's text, one entry a line.
+std::string formatPreset(const std::vector<PresetEntry>& entries);
+
+// The entries of a plug-in's current values, by parameter name (options by label; text
+// parameters are left out). `values` holds one value per parameter, by index.
+std::vector<PresetEntry> presetEntries(const PluginDescription& description, const std::vector<float>& values);
+
+struct ResolvedPreset {
+    std::vector<std::pair<std::uint32_t, float>> values;  // parameter index, value
+    std::vector<std::string> warnings;                   // one per skipped entry
+};
+
+// Matches entries to the plug-in's parameters; an unknown name or a value the parameter
+// does not take is skipped with a warning.
+ResolvedPreset resolvePreset(const std::vector<PresetEntry>& entries, const PluginDescription& description);
+
+// Throw HostError when the file cannot be read or written, or is not a preset.
+std::vector<PresetEntry> readPresetFile(const std::string& path);
+void writePresetFile(const std::string& path, const std::vector<PresetEntry>& entries);
+
+}  // namespace fxhost

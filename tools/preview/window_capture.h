@@ -1,0 +1,11 @@
+// The window's picture as the user sees it: the back buffer before the swap.
+#pragma once
+
+#include "fxhost/image.h"
+
+namespace preview {
+
+// Opaque RGBA8, top row first, of the default framebuffer's back buffer.
+fxhost::Image readWindow(int width, int height);
+
+}  // namespace preview
