@@ -11,6 +11,8 @@
 #include "framework/effect_stage.h"
 #include "framework/frame_targets.h"
 #include "framework/fx_config.h"
+#include "framework/scatter_draw.h"
+#include "framework/scatter_pass.h"
 
 #include <functional>
 #include <optional>
@@ -30,12 +32,17 @@ public:
     const std::string& stateText() const { return stateText_; }
     const ffglex::Program& preProgram() const { return preProgram_; }
     const ffglex::Program& stateProgram() const { return stateProgram_; }
+    // The scatter pass's complete program texts (empty without it).
+    const ScatterSources& scatterSources() const { return scatterSources_; }
 
 protected:
     // Switches an effect sets before `configure`.
     void EnablePre(int tableWidth = 0, int tableHeight = 0);
     void EnableState() { config_.state = true; }
     void EnableHistory(int frames) { config_.echoFrames = frames; }
+    // Draws the pre-pass records where they are: the effect's scatter vertex text (its
+    // `main`, after the body and the framework's scatter helpers) and fragment text.
+    void EnableScatter(std::string vertexText, std::string fragmentText);
     FXConfig& config() { return config_; }
 
     // Appends the common parameters, names them for display and composes the program
@@ -52,6 +59,8 @@ protected:
     virtual void onAfterAnalysis() {}
     virtual void onBrandUniforms(unsigned /*program*/) {}
     virtual void onBrandOverlay() {}
+    // The scatter pass's draws for a picture of this size, in drawing order.
+    virtual std::vector<ScatterDraw> scatterDraws(Size /*picture*/) const { return {}; }
 
 private:
     // One program `Init` compiles when `wanted`, in compile order.
@@ -65,6 +74,8 @@ private:
     std::string mainText_;
     std::string preText_;
     std::string stateText_;
+    std::string scatterVertexText_, scatterFragmentText_;
+    ScatterSources scatterSources_;
     ffglex::Program stateProgram_;
     ffglex::Program preProgram_;
 

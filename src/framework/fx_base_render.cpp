@@ -75,6 +75,7 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     programs.main = &mainShader();
     programs.pre = &preProgram_;
     programs.state = &stateProgram_;
+    programs.scatter = config_.scatter ? &scatterSources_ : nullptr;
     programs.sendDefaults = [this](ffglex::Program& program) { SendDefaultUniforms(program); };
 
     MainPassHooks hooks;
@@ -84,13 +85,16 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.brandOverlay = [this] { onBrandOverlay(); };
     hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
+    const std::vector<ScatterDraw> draws = config_.scatter ? scatterDraws(frame.scaled) : std::vector<ScatterDraw>{};
+
     diagnostics::passTimerBegin(2);
     effectStage_.runHist(config_, params, frame, targets_, quad());
     diagnostics::passTimerBegin(3);
-    effectStage_.runPre(config_, frame, targets_, programs, quad());
+    effectStage_.runPre(config_, frame, targets_, programs, draws, quad());
     diagnostics::passTimerBegin(4);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
     diagnostics::passTimerBegin(5);
+    effectStage_.runScatter(config_, frame, targets_, programs, draws);
     const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
     diagnostics::passTimerBegin(6);
     effectStage_.runBlit(path, frame, targets_, quad());

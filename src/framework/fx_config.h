@@ -11,6 +11,7 @@ struct FXConfig {
     bool state = false;              // the effect has an fxState program
     bool pre = false;                // the effect has an fxPre program
     int preWidth = 0, preHeight = 0; // fixed pre-pass table size; 0 sizes it from the output
+    bool scatter = false;            // the pre-pass records are drawn where they are (scatter pass)
     float preScale = 0.5f;
     double prePixelBudget = 1036800.0;
     float stateScale = 1.0f;
