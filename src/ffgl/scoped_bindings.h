@@ -98,6 +98,20 @@ private:
     GLint equationRgb_ = GL_FUNC_ADD, equationAlpha_ = GL_FUNC_ADD;
 };
 
+// Point sizes from the vertex stage (GL_PROGRAM_POINT_SIZE) for a scope; restores the switch.
+class ScopedProgramPointSize {
+public:
+    ScopedProgramPointSize() : enabled_(glIsEnabled(GL_PROGRAM_POINT_SIZE)) { glEnable(GL_PROGRAM_POINT_SIZE); }
+    ~ScopedProgramPointSize() {
+        if (!enabled_) glDisable(GL_PROGRAM_POINT_SIZE);
+    }
+    ScopedProgramPointSize(const ScopedProgramPointSize&) = delete;
+    ScopedProgramPointSize& operator=(const ScopedProgramPointSize&) = delete;
+
+private:
+    GLboolean enabled_;
+};
+
 // The scissor test on for a scope (the box set by the caller); restores whether it was on
 // and its box.
 class ScopedScissorTest {

@@ -44,6 +44,7 @@ void addScatter(const FXConfig& config, const FrameTargets& targets, bool drawn,
     if (drawn) {
         units.add(kScatterUnit, targets.scatterTex.texture());
         program.setInt("scatterTex", kScatterUnit);
+        program.setFloat("fxScatterMargin", static_cast<float>(config.scatterMargin));
     }
     program.setFloat("scatterOn", drawn ? 1.0f : 0.0f);
 }
@@ -165,15 +166,15 @@ void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, Frame
 void EffectStage::runScatter(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
                              const EffectPrograms& programs, const std::vector<ScatterDraw>& draws) {
     scatterDrawn_ = false;
-    if (!config.scatter || !programs.scatter || !targets.preTex.valid() || !targets.ensureScatter(frame.scaled))
-        return;
+    const Size withMargin{frame.scaled.width + 2 * config.scatterMargin, frame.scaled.height + 2 * config.scatterMargin};
+    if (!config.scatter || !programs.scatter || !targets.preTex.valid() || !targets.ensureScatter(withMargin)) return;
     auto prepare = [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
         programs.sendDefaults(program);
         program.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
         addSharedFields(config, frame, targets, program, units);
         addPre(config, targets, program, units);
     };
-    scatter_.run(*programs.scatter, draws, targets.scatterTex, prepare);
+    scatter_.run(*programs.scatter, draws, targets.scatterTex, config.scatterMargin, prepare);
     scatterDrawn_ = true;
     frame.entry.apply();
 }

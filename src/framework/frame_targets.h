@@ -41,7 +41,7 @@ struct FrameTargets {
     ffglex::RenderTarget preTex;
     Size preSize;
 
-    // The scatter pass's records over transparent, at the scaled size.
+    // The scatter pass's records over transparent, at the scaled size and a margin.
     ffglex::RenderTarget scatterTex;
     Size scatterSize;
 

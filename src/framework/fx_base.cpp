@@ -18,8 +18,9 @@ void FXBase::EnablePre(int tableWidth, int tableHeight) {
     config_.preHeight = tableHeight;
 }
 
-void FXBase::EnableScatter(std::string vertexText, std::string fragmentText) {
+void FXBase::EnableScatter(std::string vertexText, std::string fragmentText, int marginPixels) {
     config_.scatter = true;
+    config_.scatterMargin = marginPixels;
     scatterVertexText_ = std::move(vertexText);
     scatterFragmentText_ = std::move(fragmentText);
 }

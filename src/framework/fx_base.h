@@ -41,8 +41,9 @@ protected:
     void EnableState() { config_.state = true; }
     void EnableHistory(int frames) { config_.echoFrames = frames; }
     // Draws the pre-pass records where they are: the effect's scatter vertex text (its
-    // `main`, after the body and the framework's scatter helpers) and fragment text.
-    void EnableScatter(std::string vertexText, std::string fragmentText);
+    // `main`, after the body and the framework's scatter helpers) and fragment text, and
+    // the largest radius in pixels a record's point can have.
+    void EnableScatter(std::string vertexText, std::string fragmentText, int marginPixels);
     FXConfig& config() { return config_; }
 
     // Appends the common parameters, names them for display and composes the program

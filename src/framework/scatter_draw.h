@@ -1,5 +1,5 @@
-// One instanced draw of the scatter pass: the records of a rectangle of cells of one
-// table tile, one instance per cell, row by row. Cells inside the tile are read from the
+// One draw of the scatter pass: the records of a rectangle of cells of one table tile,
+// one point per cell, row by row. Cells inside the tile are read from the
 // pre-pass table; a draw of cells beyond it computes them in the vertex stage.
 #pragma once
 

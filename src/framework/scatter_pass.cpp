@@ -13,7 +13,7 @@ ffglex::Program* ScatterPass::programFor(bool computed, const ScatterSources& so
 }
 
 void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws,
-                      const ffglex::RenderTarget& target, const Prepare& prepare) {
+                      const ffglex::RenderTarget& target, int margin, const Prepare& prepare) {
     if (!noAttributes_.valid()) noAttributes_ = ffglex::VertexArray::create();
     ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
     glViewport(0, 0, target.width(), target.height());
@@ -25,12 +25,14 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
     ffglex::TextureUnitList textures[2];
     ffglex::ScopedVAOBinding boundArray(noAttributes_.id());
     ffglex::ScopedOverBlending blending;
+    ffglex::ScopedProgramPointSize pointSizes;
     for (const ScatterDraw& draw : draws) {
         ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, sources) : nullptr;
         if (!program) continue;
         const int variant = draw.computed ? 1 : 0;
         if (!prepared[variant]) {
             prepare(*program, textures[variant]);
+            program->setFloat("fxScatterMargin", static_cast<float>(margin));
             prepared[variant] = true;
         }
         program->setInt("fxScatterTileIndex", draw.tile);
@@ -39,7 +41,7 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
         program->setIVec2("fxScatterFirst", draw.firstColumn, draw.firstRow);
         ffglex::ScopedShaderBinding boundProgram(program->id());
         ffglex::ScopedTextureUnits boundTextures(textures[variant]);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, draw.count());
+        glDrawArrays(GL_POINTS, 0, draw.count());
     }
 }
 

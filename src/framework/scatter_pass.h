@@ -1,7 +1,9 @@
 // The scatter pass: an effect's per-cell records drawn where they are. Each draw is one
-// instanced call of four-corner triangle strips without vertex attributes, into a target
-// cleared transparent, with premultiplied "over" blending, so later records lie over
-// earlier ones as the draws and their instances come.
+// call of points without vertex attributes, one point per record with its size from the
+// vertex stage, into a target cleared transparent, with premultiplied "over" blending, so
+// later records lie over earlier ones as the draws and their points come. The target
+// holds the picture with a margin all round (points whose centre is off the target are
+// dropped whole).
 #pragma once
 
 #include "ffgl/gl_objects.h"
@@ -31,9 +33,9 @@ public:
 
     // Clears `target`, then makes each draw. A program variant is compiled the first time a
     // draw needs it (a failure is not retried until `release`) and prepared once per run.
-    // Leaves the viewport at the target's size.
+    // `margin` is the target's margin in pixels. Leaves the viewport at the target's size.
     void run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws, const ffglex::RenderTarget& target,
-             const Prepare& prepare);
+             int margin, const Prepare& prepare);
     // Frees the programs and the vertex array, and forgets compile failures.
     void release();
 

@@ -115,19 +115,27 @@ TEST_F(EmberScatterTest, ScatteredEmbersMatchThePerPixelGather) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTableWidth, kTableHeight, GL_RGBA, GL_FLOAT, records.data());
         }
 
+        constexpr int kMargin = fx::kEmberMarginPixels;
         ffglex::RenderTarget scattered;
-        ASSERT_TRUE(scattered.create(kWidth, kHeight, GL_RGBA16F));
+        ASSERT_TRUE(scattered.create(kWidth + 2 * kMargin, kHeight + 2 * kMargin, GL_RGBA16F));
         fx::ScatterPass pass;
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        pass.run(effect_.scatterSources(), fx::emberDraws({kWidth, kHeight}), scattered,
+        pass.run(effect_.scatterSources(), fx::emberDraws({kWidth, kHeight}), scattered, kMargin,
                  [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
                      sendUniforms(program, time, kWidth, kHeight);
                      units.add(kPreUnit, table.texture());
                  });
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         pass.release();
-        const std::vector<float> got = fxtest::readTexture(scattered.texture(), kWidth, kHeight);
+        // The picture inside the target's margin.
+        const std::vector<float> withMargin =
+            fxtest::readTexture(scattered.texture(), scattered.width(), scattered.height());
+        std::vector<float> got;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto row = withMargin.begin() + ((y + kMargin) * scattered.width() + kMargin) * 4;
+            got.insert(got.end(), row, row + kWidth * 4);
+        }
 
         std::string body = fx::sideBodyText(fx::glsl::zir_evarodive_body) + fxtest::kEmberGatherBody;
         ffglex::Program gather;

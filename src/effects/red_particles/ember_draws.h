@@ -12,6 +12,8 @@ namespace fx {
 constexpr int kEmberTileWidth = 640;   // cells of one tile of the table
 constexpr int kEmberTileHeight = 192;
 constexpr int kEmberGenerations = 3;
+// The largest ember radius in pixels: 1.4 x 1.4 x "Size" (at most 8), and a pixel more.
+constexpr int kEmberMarginPixels = 17;
 
 std::vector<ScatterDraw> emberDraws(Size picture);
 

@@ -3,9 +3,10 @@
 // disc, premultiplied; blending lays it over the embers drawn before it.
 flat in vec4 emberColour;
 flat in vec3 emberDisc;
+uniform float fxScatterMargin;  // pixels around the picture in the target
 
 void main() {
-    vec2 P = gl_FragCoord.xy / max(resolution.y, 1.0);
+    vec2 P = (gl_FragCoord.xy - fxScatterMargin) / max(resolution.y, 1.0);
     float r = emberDisc.z;
     fragColor = emberColour * (1.0 - smoothstep(0.35 * r, r, length(P - emberDisc.xy)));
 }

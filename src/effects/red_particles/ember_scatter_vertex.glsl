@@ -1,8 +1,8 @@
 
-// Embers drawn where they are: the vertex stage of the scatter pass. Each instance is the
-// ember of one emitter cell, a square around its disc; an empty, faded or off-picture
+// Embers drawn where they are: the vertex stage of the scatter pass. Each vertex is the
+// ember of one emitter cell, a point as wide as its disc; an empty, faded or off-picture
 // ember goes outside the clip volume. Its colour and age fades are the same over the whole
-// disc, so they are worked out here, once per corner rather than once per pixel.
+// disc, so they are worked out here, once per ember rather than once per pixel.
 flat out vec4 emberColour;  // (REDR colour, 1) x the age fades
 flat out vec3 emberDisc;    // centre in P-space, radius
 
@@ -28,7 +28,6 @@ void main() {
 
     vec2 extent = vec2(ASPECT(), 1.0);
     bool onPicture = all(greaterThan(e.xy + r, vec2(0.0))) && all(lessThan(e.xy - r, extent));
-    vec2 corner = e.xy + fxScatterCorner() * r;
-    gl_Position = e.z >= 0.0 && fades > 0.0 && r > 0.0 && onPicture ? vec4(corner / extent * 2.0 - 1.0, 0.0, 1.0)
-                                                                      : FX_SCATTER_CULLED;
+    gl_Position = e.z >= 0.0 && fades > 0.0 && r > 0.0 && onPicture ? fxScatterClip(e.xy) : FX_SCATTER_CULLED;
+    gl_PointSize = 2.0 * r * max(resolution.y, 1.0) + 1.0;  // a pixel to spare for rounding
 }

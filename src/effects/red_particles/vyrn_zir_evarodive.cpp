@@ -42,7 +42,7 @@ VYRN_ZirEvarodive::VYRN_ZirEvarodive() {
     for (const RangedParam& param : kParams)
         AddParam(std::make_unique<ffglqs::ParamRange>(param.name, param.defaultValue, param.minimum, param.maximum));
     EnablePre(kTableWidth, kTableHeight);
-    EnableScatter(glsl::ember_scatter_vertex, glsl::ember_scatter_fragment);
+    EnableScatter(glsl::ember_scatter_vertex, glsl::ember_scatter_fragment, kEmberMarginPixels);
     configure(glsl::zir_evarodive_body, true, kAutoMaterialSparks, kMaskFromAlpha);
 }
 
