@@ -29,6 +29,25 @@ in vec2 i_uv;
 uniform sampler2D inputTexture;
 )";
 
+constexpr char kEffectVertexHeader[] = R"(#version 410 core
+uniform vec2 resolution;
+uniform float time;
+uniform float deltaTime;
+uniform int frame;
+uniform float bpm;
+uniform float phase;
+out vec2 i_uv;
+vec4 fragColor;
+uniform sampler2D inputTexture;
+)";
+
+std::string withParameterUniforms(const char* header, const ParamList& params, const std::string& text) {
+    std::string source = header;
+    for (const auto& param : params) source += "uniform float " + param->name() + ";\n";
+    source += text;
+    return source;
+}
+
 }  // namespace
 
 Effect::Effect() : frameClock_(fx::platform::monotonicNanoseconds()) {}
@@ -38,10 +57,11 @@ Effect::~Effect() = default;
 const char* Effect::VertexShaderSource() { return kVertexShader; }
 
 std::string Effect::FragmentSourceFor(const std::string& text) const {
-    std::string source = kFragmentHeader;
-    for (const auto& param : params_) source += "uniform float " + param->name() + ";\n";
-    source += text;
-    return source;
+    return withParameterUniforms(kFragmentHeader, params_, text);
+}
+
+std::string Effect::VertexSourceFor(const std::string& text) const {
+    return withParameterUniforms(kEffectVertexHeader, params_, text);
 }
 
 FFResult Effect::InitGL(const FFGLViewportStruct& viewport) {

@@ -35,6 +35,10 @@ public:
     // parameter uniforms, then the text.
     std::string FragmentSourceFor(const std::string& text) const;
     static const char* VertexShaderSource();
+    // A vertex text of this effect that holds effect code as it is compiled: the default
+    // and parameter uniforms, `i_uv` as the output the fragment header reads, and a plain
+    // `fragColor` for effect functions that write it; then the text.
+    std::string VertexSourceFor(const std::string& text) const;
 
     // Host calls.
     FFResult InitGL(const FFGLViewportStruct& viewport);

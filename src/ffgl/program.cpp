@@ -173,6 +173,11 @@ void Program::setInt(const char* name, int value) {
     if (at >= 0) glProgramUniform1i(id_, at, value);
 }
 
+void Program::setIVec2(const char* name, int x, int y) {
+    const GLint at = location(name);
+    if (at >= 0) glProgramUniform2i(id_, at, x, y);
+}
+
 int cachedProgramCount() {
     ProgramCache& programs = cache();
     std::lock_guard<std::mutex> guard(programs.lock);

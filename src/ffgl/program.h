@@ -31,6 +31,7 @@ public:
     void setVec2(const char* name, float x, float y);
     void setVec4(const char* name, float x, float y, float z, float w);
     void setInt(const char* name, int value);
+    void setIVec2(const char* name, int x, int y);
     GLint location(const char* name);
 
 private:

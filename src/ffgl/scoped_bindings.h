@@ -67,4 +67,70 @@ public:
         : ScopedTextureBinding(GL_TEXTURE_2D, texture, unit) {}
 };
 
+// Premultiplied "over" blending (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) for a scope; restores
+// whether blending was on, its factors and its equations.
+class ScopedOverBlending {
+public:
+    ScopedOverBlending() {
+        enabled_ = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb_);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb_);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha_);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha_);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &equationRgb_);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equationAlpha_);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ~ScopedOverBlending() {
+        glBlendEquationSeparate(static_cast<GLenum>(equationRgb_), static_cast<GLenum>(equationAlpha_));
+        glBlendFuncSeparate(static_cast<GLenum>(srcRgb_), static_cast<GLenum>(dstRgb_), static_cast<GLenum>(srcAlpha_),
+                            static_cast<GLenum>(dstAlpha_));
+        if (!enabled_) glDisable(GL_BLEND);
+    }
+    ScopedOverBlending(const ScopedOverBlending&) = delete;
+    ScopedOverBlending& operator=(const ScopedOverBlending&) = delete;
+
+private:
+    GLboolean enabled_ = GL_FALSE;
+    GLint srcRgb_ = GL_ONE, dstRgb_ = GL_ZERO, srcAlpha_ = GL_ONE, dstAlpha_ = GL_ZERO;
+    GLint equationRgb_ = GL_FUNC_ADD, equationAlpha_ = GL_FUNC_ADD;
+};
+
+// Point sizes from the vertex stage (GL_PROGRAM_POINT_SIZE) for a scope; restores the switch.
+class ScopedProgramPointSize {
+public:
+    ScopedProgramPointSize() : enabled_(glIsEnabled(GL_PROGRAM_POINT_SIZE)) { glEnable(GL_PROGRAM_POINT_SIZE); }
+    ~ScopedProgramPointSize() {
+        if (!enabled_) glDisable(GL_PROGRAM_POINT_SIZE);
+    }
+    ScopedProgramPointSize(const ScopedProgramPointSize&) = delete;
+    ScopedProgramPointSize& operator=(const ScopedProgramPointSize&) = delete;
+
+private:
+    GLboolean enabled_;
+};
+
+// The scissor test on for a scope (the box set by the caller); restores whether it was on
+// and its box.
+class ScopedScissorTest {
+public:
+    ScopedScissorTest() {
+        enabled_ = glIsEnabled(GL_SCISSOR_TEST);
+        glGetIntegerv(GL_SCISSOR_BOX, box_);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    ~ScopedScissorTest() {
+        glScissor(box_[0], box_[1], box_[2], box_[3]);
+        if (!enabled_) glDisable(GL_SCISSOR_TEST);
+    }
+    ScopedScissorTest(const ScopedScissorTest&) = delete;
+    ScopedScissorTest& operator=(const ScopedScissorTest&) = delete;
+
+private:
+    GLboolean enabled_ = GL_FALSE;
+    GLint box_[4] = {};
+};
+
 }  // namespace ffglex

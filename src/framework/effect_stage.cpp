@@ -15,6 +15,7 @@ namespace {
 enum Unit : GLuint {
     kInputUnit = 0,
     kMaskFieldUnit = 1,
+    kScatterUnit = 2,
     kMotionFieldUnit = 3,
     kPreUnit = 4,
     kPhysFieldUnit = 5,
@@ -35,6 +36,39 @@ void addPre(const FXConfig& config, const FrameTargets& targets, ffglex::Program
                     1.0f / static_cast<float>(targets.preSize.height));
 }
 
+// The main program reads the scatter pass's picture; `scatterOn` 0 keeps it out where
+// the pass did not run this frame.
+void addScatter(const FXConfig& config, const FrameTargets& targets, bool drawn, ffglex::Program& program,
+                ffglex::TextureUnitList& units) {
+    if (!config.scatter) return;
+    if (drawn) {
+        units.add(kScatterUnit, targets.scatterTex.texture());
+        program.setInt("scatterTex", kScatterUnit);
+        program.setFloat("fxScatterMargin", static_cast<float>(config.scatterMargin));
+    }
+    program.setFloat("scatterOn", drawn ? 1.0f : 0.0f);
+}
+
+// Draws the full-screen quad into the target once per scissor box: the table cells of
+// each draw read from the table, or the whole target without draws.
+void drawTableCells(const ffglex::RenderTarget& target, const ffglex::Program& program, const ffglex::Quad& quad,
+                    const ffglex::TextureUnitList& textures, const std::vector<ScatterDraw>& draws) {
+    if (draws.empty()) {
+        ffglex::drawPass(target, program, quad, textures);
+        return;
+    }
+    ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
+    glViewport(0, 0, target.width(), target.height());
+    ffglex::ScopedShaderBinding boundProgram(program.id());
+    ffglex::ScopedTextureUnits boundTextures(textures);
+    ffglex::ScopedScissorTest scissor;
+    for (const ScatterDraw& draw : draws) {
+        if (draw.computed || draw.count() <= 0) continue;
+        glScissor(draw.tileX + draw.firstColumn, draw.tileY + draw.firstRow, draw.columns, draw.rows);
+        quad.draw();
+    }
+}
+
 }  // namespace
 
 bool EffectStage::compileForInit(const FXConfig& config) {
@@ -46,6 +80,7 @@ void EffectStage::release() {
     echoCapture_.release();
     outputCopy_.release();
     outputCopyFailed_ = false;
+    scatter_.release();
 }
 
 bool EffectStage::outputCopyReady() {
@@ -104,7 +139,8 @@ void EffectStage::runHist(const FXConfig& config, const FrameParams& params, con
 }
 
 void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                         const EffectPrograms& programs, const ffglex::Quad& quad) {
+                         const EffectPrograms& programs, const std::vector<ScatterDraw>& draws,
+                         const ffglex::Quad& quad) {
     if (!config.pre || !programs.pre || !programs.pre->valid()) return;
     PreSizeInputs size;
     size.scaled = frame.scaled;
@@ -122,8 +158,24 @@ void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, Frame
         addSharedFields(config, frame, targets, pre, units);
         pre.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
                     1.0f / static_cast<float>(targets.preSize.height));
-        ffglex::drawPass(targets.preTex, pre, quad, units);
+        drawTableCells(targets.preTex, pre, quad, units, draws);
     }
+    frame.entry.apply();
+}
+
+void EffectStage::runScatter(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
+                             const EffectPrograms& programs, const std::vector<ScatterDraw>& draws) {
+    scatterDrawn_ = false;
+    const Size withMargin{frame.scaled.width + 2 * config.scatterMargin, frame.scaled.height + 2 * config.scatterMargin};
+    if (!config.scatter || !programs.scatter || !targets.preTex.valid() || !targets.ensureScatter(withMargin)) return;
+    auto prepare = [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
+        programs.sendDefaults(program);
+        program.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
+        addSharedFields(config, frame, targets, program, units);
+        addPre(config, targets, program, units);
+    };
+    scatter_.run(*programs.scatter, draws, targets.scatterTex, config.scatterMargin, prepare);
+    scatterDrawn_ = true;
     frame.entry.apply();
 }
 
@@ -224,6 +276,7 @@ OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& param
         main.setFloat("stateDt", stateDt_);
     }
     addPre(config, targets, main, units);
+    addScatter(config, targets, scatterDrawn_, main, units);
     if (config.brand && hooks.brandUniforms) hooks.brandUniforms(main.id());
     {
         ffglex::ScopedShaderBinding boundProgram(main.id());

@@ -10,8 +10,11 @@
 #include "framework/frame_targets.h"
 #include "framework/frame_values.h"
 #include "framework/fx_config.h"
+#include "framework/scatter_draw.h"
+#include "framework/scatter_pass.h"
 
 #include <functional>
+#include <vector>
 
 namespace fx {
 
@@ -22,6 +25,7 @@ struct EffectPrograms {
     ffglex::Program* main = nullptr;
     ffglex::Program* pre = nullptr;
     ffglex::Program* state = nullptr;
+    const ScatterSources* scatter = nullptr;
     // Sends the SDK's default uniforms and every parameter value to a program.
     std::function<void(ffglex::Program&)> sendDefaults;
 };
@@ -41,13 +45,19 @@ public:
     bool compileForInit(const FXConfig& config);
     // Frees the programs and forgets a failed output-copy compilation.
     void release();
+    // Drops the scatter programs, which compile anew from new sources on their next draw.
+    void forgetScatterPrograms() { scatter_.release(); }
 
     void runHist(const FXConfig& config, const FrameParams& params, const FrameValues& frame, FrameTargets& targets,
                  const ffglex::Quad& quad);
+    // With scatter draws, only the table cells they read are computed.
     void runPre(const FXConfig& config, const FrameValues& frame, FrameTargets& targets, const EffectPrograms& programs,
-                const ffglex::Quad& quad);
+                const std::vector<ScatterDraw>& draws, const ffglex::Quad& quad);
     void runState(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
                   const EffectPrograms& programs, StateInterval& interval, const ffglex::Quad& quad);
+    // Draws the pre-pass records where they are into `scatterTex`, for the main pass to read.
+    void runScatter(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
+                    const EffectPrograms& programs, const std::vector<ScatterDraw>& draws);
     OutputPath runMain(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
                        FrameTargets& targets, const EffectPrograms& programs, const MainPassHooks& hooks,
                        const ffglex::Quad& quad);
@@ -61,6 +71,8 @@ private:
 
     ffglex::Program echoCapture_;
     ffglex::Program outputCopy_;
+    ScatterPass scatter_;
+    bool scatterDrawn_ = false;  // this frame's scatter pass ran
     bool outputCopyFailed_ = false;
     float stateDt_ = kDefaultInterval;  // this frame's state interval, sent to the main pass too
 };

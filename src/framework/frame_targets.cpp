@@ -97,6 +97,14 @@ bool FrameTargets::ensurePre(Size size, GLenum format) {
     return ok;
 }
 
+// Half floats hold every 1/255 step of a colour in 0..1, which is all the output keeps.
+bool FrameTargets::ensureScatter(Size size) {
+    if (size == scatterSize && scatterTex.valid()) return true;
+    const bool ok = scatterTex.create(size.width, size.height, GL_RGBA16F);
+    scatterSize = ok ? size : Size{};
+    return ok;
+}
+
 bool FrameTargets::ensureState(Size size, bool* recreated) {
     *recreated = false;
     if (size == stateSize && stateTex.valid()) return true;
@@ -119,10 +127,11 @@ void FrameTargets::release() {
     revealField.release();
     for (ffglex::RenderTarget& slot : echoTex) slot.release();
     preTex.release();
+    scatterTex.release();
     stateTex.release();
     releaseSharedTarget(scaledTex);
     releaseSharedTarget(fxTex);
-    fieldSize = stabSize = echoSize = preSize = stateSize = scaledSize = Size{};
+    fieldSize = stabSize = echoSize = preSize = scatterSize = stateSize = scaledSize = Size{};
     echoNext = 0;
     lastCapture = -1.0;
 }

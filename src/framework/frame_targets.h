@@ -41,6 +41,10 @@ struct FrameTargets {
     ffglex::RenderTarget preTex;
     Size preSize;
 
+    // The scatter pass's records over transparent, at the scaled size and a margin.
+    ffglex::RenderTarget scatterTex;
+    Size scatterSize;
+
     ffglex::PingPong stateTex;
     Size stateSize;
 
@@ -62,6 +66,7 @@ struct FrameTargets {
     // `recreated` tells whether they were made in this call.
     bool ensureEcho(Size size, int count, bool* recreated);
     bool ensurePre(Size size, GLenum format);
+    bool ensureScatter(Size size);
     // Re-creates and clears the state pair on a size change.
     bool ensureState(Size size, bool* recreated);
 

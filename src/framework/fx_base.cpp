@@ -4,6 +4,7 @@
 #include "framework/shader_composer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fx {
 
@@ -15,6 +16,13 @@ void FXBase::EnablePre(int tableWidth, int tableHeight) {
     config_.pre = true;
     config_.preWidth = tableWidth;
     config_.preHeight = tableHeight;
+}
+
+void FXBase::EnableScatter(std::string vertexText, std::string fragmentText, int marginPixels) {
+    config_.scatter = true;
+    config_.scatterMargin = marginPixels;
+    scatterVertexText_ = std::move(vertexText);
+    scatterFragmentText_ = std::move(fragmentText);
 }
 
 void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMaterial, int defaultMaskMode) {
@@ -36,6 +44,11 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     mainVariants_.setSource(effectBody, defines);
     if (config_.pre) preText_ = composePreText(effectBody);
     if (config_.state) stateText_ = composeStateText(effectBody);
+    if (config_.scatter) {
+        scatterSources_.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false));
+        scatterSources_.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true));
+        scatterSources_.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
+    }
     SetFragmentShader(mainText_);
 }
 

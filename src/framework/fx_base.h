@@ -14,6 +14,8 @@
 #include "framework/fx_config.h"
 #include "framework/main_variants.h"
 #include "framework/shader_composer.h"
+#include "framework/scatter_draw.h"
+#include "framework/scatter_pass.h"
 
 #include <functional>
 #include <optional>
@@ -33,12 +35,18 @@ public:
     const std::string& stateText() const { return stateText_; }
     const ffglex::Program& preProgram() const { return preProgram_; }
     const ffglex::Program& stateProgram() const { return stateProgram_; }
+    // The scatter pass's complete program texts (empty without it).
+    const ScatterSources& scatterSources() const { return scatterSources_; }
 
 protected:
     // Switches an effect sets before `configure`.
     void EnablePre(int tableWidth = 0, int tableHeight = 0);
     void EnableState() { config_.state = true; }
     void EnableHistory(int frames) { config_.echoFrames = frames; }
+    // Draws the pre-pass records where they are: the effect's scatter vertex text (its
+    // `main`, after the body and the framework's scatter helpers) and fragment text, and
+    // the largest radius in pixels a record's point can have.
+    void EnableScatter(std::string vertexText, std::string fragmentText, int marginPixels);
     FXConfig& config() { return config_; }
     // The body's own file name, which an author may edit in FX_EFFECT_BODY_DIR while the
     // effect runs; set before `configure`.
@@ -58,6 +66,8 @@ protected:
     virtual void onAfterAnalysis() {}
     virtual void onBrandUniforms(unsigned /*program*/) {}
     virtual void onBrandOverlay() {}
+    // The scatter pass's draws for a picture of this size, in drawing order.
+    virtual std::vector<ScatterDraw> scatterDraws(Size /*picture*/) const { return {}; }
 
 private:
     // One program `Init` compiles when `wanted`, in compile order.
@@ -78,6 +88,8 @@ private:
     std::string mainText_;
     std::string preText_;
     std::string stateText_;
+    std::string scatterVertexText_, scatterFragmentText_;
+    ScatterSources scatterSources_;
     ffglex::Program stateProgram_;
     ffglex::Program preProgram_;
     MainVariants mainVariants_;  // the main program without the looks that are off

@@ -14,10 +14,17 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     const std::string mainText = composeMainText(*body, defines_);
     const std::string preText = config_.pre ? composePreText(*body) : std::string();
     const std::string stateText = config_.state ? composeStateText(*body) : std::string();
-    ffglex::Program main, pre, state;
+    ScatterSources scatter;
+    if (config_.scatter) {
+        scatter.tableVertex = VertexSourceFor(composeScatterVertexText(*body, scatterVertexText_, false));
+        scatter.computedVertex = VertexSourceFor(composeScatterVertexText(*body, scatterVertexText_, true));
+        scatter.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
+    }
+    ffglex::Program main, pre, state, scatterCheck;
     const bool compiled = main.compile(VertexShaderSource(), FragmentSourceFor(mainText)) &&
                           (!config_.pre || pre.compile(VertexShaderSource(), FragmentSourceFor(preText))) &&
-                          (!config_.state || state.compile(VertexShaderSource(), FragmentSourceFor(stateText)));
+                          (!config_.state || state.compile(VertexShaderSource(), FragmentSourceFor(stateText))) &&
+                          (!config_.scatter || scatterCheck.compile(scatter.tableVertex, scatter.fragment));
     if (!compiled) {
         reportEffectBody("effect body '" + bodySource_->path() +
                          "' does not compile (see above); the last good body keeps drawing");
@@ -30,9 +37,14 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     mainShader() = std::move(main);
     preProgram_ = std::move(pre);
     stateProgram_ = std::move(state);
-    // The look variants are compiled from the body too: drop them, they compile anew.
+    // The look variants and the scatter programs are compiled from the body too: drop them,
+    // they compile anew.
     mainVariants_.setSource(*body, defines_);
     mainVariants_.release();
+    if (config_.scatter) {
+        scatterSources_ = std::move(scatter);
+        effectStage_.forgetScatterPrograms();
+    }
     // The new main program has had none of this frame's uniforms yet.
     SendDefaultUniforms(mainShader());
     mainShader().setVec2("maxUV", static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),

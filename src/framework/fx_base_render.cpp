@@ -76,6 +76,7 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     programs.main = &mainShader();
     programs.pre = &preProgram_;
     programs.state = &stateProgram_;
+    programs.scatter = config_.scatter ? &scatterSources_ : nullptr;
     programs.sendDefaults = [this](ffglex::Program& program) { SendDefaultUniforms(program); };
 
     MainPassHooks hooks;
@@ -85,13 +86,16 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.brandOverlay = [this] { onBrandOverlay(); };
     hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
+    const std::vector<ScatterDraw> draws = config_.scatter ? scatterDraws(frame.scaled) : std::vector<ScatterDraw>{};
+
     diagnostics::passTimerBegin(2);
     effectStage_.runHist(config_, params, frame, targets_, quad());
     diagnostics::passTimerBegin(3);
-    effectStage_.runPre(config_, frame, targets_, programs, quad());
+    effectStage_.runPre(config_, frame, targets_, programs, draws, quad());
     diagnostics::passTimerBegin(4);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
     diagnostics::passTimerBegin(5);
+    effectStage_.runScatter(config_, frame, targets_, programs, draws);
     // The SDK sent its uniforms to the full program; a variant gets the same, before the
     // main pass sets its own.
     programs.main = &mainVariants_.select(params, mainShader(), *this);

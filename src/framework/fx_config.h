@@ -11,6 +11,8 @@ struct FXConfig {
     bool state = false;              // the effect has an fxState program
     bool pre = false;                // the effect has an fxPre program
     int preWidth = 0, preHeight = 0; // fixed pre-pass table size; 0 sizes it from the output
+    bool scatter = false;            // the pre-pass records are drawn where they are (scatter pass)
+    int scatterMargin = 0;           // pixels around the picture in the scatter target: the largest radius
     float preScale = 0.5f;
     double prePixelBudget = 1036800.0;
     float stateScale = 1.0f;

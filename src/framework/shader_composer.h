@@ -42,4 +42,12 @@ std::string composeMainText(const std::string& body, const MainDefines& defines)
 std::string composePreText(const std::string& body);
 std::string composeStateText(const std::string& body);
 
+// The vertex stage of the scatter pass: the body (as the side programs hold it, with
+// gl_FragCoord read as the zero vector fxFragCoord) and the framework's scatter helpers
+// before the effect's scatter vertex text. `computed` sets FX_SCATTER_COMPUTED, the
+// variant for cells beyond the pre-pass table.
+std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed);
+// The fragment stage of the scatter pass: the effect's scatter fragment text alone.
+std::string composeScatterFragmentText(const std::string& scatterFragment);
+
 }  // namespace fx

@@ -28,6 +28,9 @@ uniform vec4 echoAge;
 uniform int echoCount;
 uniform sampler2D preTex;  // the effect's pre-pass result
 uniform vec2 preTexel;
+uniform sampler2D scatterTex;  // the scatter pass's records drawn over transparent, premultiplied
+uniform float scatterOn;       // 1 when the scatter pass drew this frame
+uniform float fxScatterMargin; // pixels around the picture in scatterTex
 
 vec4 echoAt(int i, vec2 p) {
     vec2 q = clamp(p, 0.0, 1.0);
@@ -47,6 +50,13 @@ vec4 stateAt(vec2 p) { return texture(stateTex, clamp(p, 0.0, 1.0)); }
 vec4 stateCell(vec2 p) { return fxCellFetch(stateTex, p); }
 vec4 preAt(vec2 p) { return texture(preTex, clamp(p, 0.0, 1.0)); }
 vec4 preCell(vec2 p) { return fxCellFetch(preTex, p); }
+vec4 scatterAt(vec2 p) {
+    ivec2 size = textureSize(scatterTex, 0);
+    int margin = int(fxScatterMargin);
+    ivec2 picture = max(size - 2 * margin, ivec2(1));
+    return texelFetch(scatterTex, clamp(ivec2(clamp(p, 0.0, 1.0) * vec2(picture)), ivec2(0), picture - 1) + margin, 0) *
+           scatterOn;
+}
 
 #define PI 3.14159265359
 #define TAU 6.28318530718

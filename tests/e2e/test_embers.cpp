@@ -1,11 +1,16 @@
-// The embers as a host sees them: over the moving sample performer they glow in and just
-// around the figure; the parameters that switch them off, keep or drop the input, and set
-// the still body's emission; and a picture so wide that the main pass works out the far
-// cells itself. Small pictures keep the composed program affordable on llvmpipe.
+// The embers as a host sees them: over the moving sample performer they glow on the figure
+// and reach no further than drift, jitter and fling can carry them; flung along by a moving
+// block; on swinging limbs as on the still torso; the parameters that switch them off, keep
+// or drop the input, and set the still body's emission; and a picture so wide that the
+// embers of cells beyond the table are worked out in the scatter pass itself. Small
+// pictures keep the frames affordable on llvmpipe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,9 +26,13 @@ using fxtest::nearFigure;
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 54;
-// "Just around" the figure: an ember's disc, the drift of its cell and a frame of lag
-// between the mask and the picture stay within a fifth of the picture height.
-constexpr int kNearRadius = kHeight / 5;
+// The mask an ember is born in follows the picture through the temporal edge smoothing,
+// a few frames behind a moving figure.
+constexpr int kMaskLagFrames = 3;
+// Embers are drawn at their full size: "Size" 2.5 pixels at this height covers some 15
+// cells of the small layer. So sparse that the discs cover well under half of a picture
+// whose every cell may emit, and a difference in emission shows.
+constexpr float kSparse = 0.004f;
 
 int figurePixels(const Image& picture) {
     int count = 0;
@@ -31,14 +40,34 @@ int figurePixels(const Image& picture) {
     return count;
 }
 
-int embersFarFrom(const Image& out, const Image& picture) {
-    const std::vector<bool> near = nearFigure(picture, kNearRadius);
+int embersBeyond(const Image& out, const Image& picture, double radius) {
+    const std::vector<bool> near = nearFigure(picture, static_cast<int>(std::ceil(radius)));
     return countEmbers(out) - countEmbers(out, &near);
+}
+
+// The furthest the sample performer moves from one frame to the next, in pixels.
+double performerStep() {
+    static const double step = [] {
+        double furthest = 0.0;
+        for (int index = 1; index < 30; ++index)
+            furthest = std::max(furthest, fxtest::figureDisplacement(fxhost::performerFrame(kWidth, kHeight, index - 1),
+                                                                     fxhost::performerFrame(kWidth, kHeight, index)));
+        return furthest;
+    }();
+    return step;
+}
+
+// How far from the figure an ember can show at the default parameters: its own travel,
+// with a body as fast as the performer's fastest part, and the mask's lag behind it.
+double reachAroundPerformer(bool moving) {
+    fxtest::EmberTravel travel;
+    travel.bodySpeed = moving ? performerStep() * fxtest::kFrameRate / kHeight : 0.0;
+    return fxtest::emberReachPixels(kHeight, travel) + (moving ? kMaskLagFrames * performerStep() : 0.0);
 }
 
 class EmberTest : public fxtest::EffectClipTest {};
 
-TEST_F(EmberTest, EmbersGlowInAndJustAroundTheMovingPerformer) {
+TEST_F(EmberTest, EmbersGlowOnTheMovingPerformerAndReachNoFurtherThanTheyCanTravel) {
     Instance instance(host_, kWidth, kHeight);
     InputTexture input;
     // A second of frames; the last third is examined.
@@ -50,7 +79,8 @@ TEST_F(EmberTest, EmbersGlowInAndJustAroundTheMovingPerformer) {
         const Image out = instance.readOutput();
         const std::vector<bool> inside = nearFigure(picture, 0);
         EXPECT_GE(countEmbers(out, &inside), figurePixels(picture) / 5) << "embers on the figure";
-        EXPECT_EQ(embersFarFrom(out, picture), 0) << "embers far from the figure";
+        EXPECT_EQ(embersBeyond(out, picture, reachAroundPerformer(true)), 0)
+            << "embers beyond " << reachAroundPerformer(true) << " pixels from the figure";
     }
 }
 
@@ -108,7 +138,7 @@ TEST_F(EmberTest, ParametersSwitchEmbersAndInput) {
                 ASSERT_EQ(countEmbers(out), 0) << "frame " << index;
                 break;
             case Outcome::EmbersOnTheFigure:
-                EXPECT_EQ(embersFarFrom(out, picture), 0) << "frame " << index;
+                EXPECT_EQ(embersBeyond(out, picture, reachAroundPerformer(c.moving)), 0) << "frame " << index;
                 if (index >= c.frames - 3) embers += countEmbers(out);
                 break;
             }
@@ -122,10 +152,13 @@ TEST_F(EmberTest, ParametersSwitchEmbersAndInput) {
 // Where the picture moves every emitter cell may emit, on the still body only half of them
 // ("Body_Emit" at its default). An opaque block whose left half flickers in brightness and
 // whose right half stands still, with "Density" low enough that the embers do not cover
-// everything at this size: the flickering half carries clearly more of them.
+// everything at this size, and neither drift nor fling to carry embers from one half to
+// the other: the flickering half carries clearly more of them.
 TEST_F(EmberTest, MoreEmbersWhereThePictureMovesThanWhereItIsStill) {
     Instance instance(host_, kWidth, kHeight);
-    set(instance, "Density", 0.05f);
+    set(instance, "Density", kSparse);
+    set(instance, "Drift", 0.0f);
+    set(instance, "Inertia", 0.0f);
     InputTexture input;
     auto block = [](int index) {
         Image picture(kWidth, kHeight);
@@ -156,47 +189,139 @@ TEST_F(EmberTest, MoreEmbersWhereThePictureMovesThanWhereItIsStill) {
     EXPECT_GT(moving, still * 5 / 4);
 }
 
-// The same on the moving performer, with no fling ("Inertia" 0): the edges of its swinging
-// limbs, where the picture changes, carry embers about as densely as its still torso (the
-// torso's still cells emit only half the time, while a limb's edge is partly off the mask
-// below it, where its embers are born). With the default "Inertia" the limbs' embers are
-// pushed by twice the body velocity for about 0.3 s, many cells from their own, and a pixel
-// only looks at the 3 x 3 cells around its own: there the limbs hold under a tenth of the
-// torso's density.
-TEST_F(EmberTest, MovingLimbsKeepTheirEmbersWithoutFling) {
-    Instance instance(host_, kWidth, kHeight);
-    set(instance, "Density", 0.05f);
-    set(instance, "Inertia", 0.0f);
-    InputTexture input;
+// The same on the moving performer. A limb pixel has changed within the last five frames;
+// a torso pixel has been opaque for sixteen. Without fling the embers stay by their
+// cells, and the limbs' edges, where the picture changes, carry them about as densely as
+// the still torso (whose still cells emit only half the time, while a limb's edge is
+// partly off the mask below it, where its embers are born). With the default "Inertia"
+// a limb's embers are thrown ahead of it, at first about three times as fast as it moves,
+// so many land where it swings to rather than on it. At "Density" 0.05 (where the discs
+// nearly cover the torso) the limbs keep at least a third of the torso's density; sparse,
+// counted over the area the limbs sweep in the five frames before and after, a fifth (the
+// 3 x 3 cell lookup the embers were once drawn by left them a fourteenth).
+TEST_F(EmberTest, MovingLimbsKeepTheirEmbers) {
+    const struct {
+        const char* name;
+        float inertia, density;
+        bool swept;           // count over the swept area, or on the limbs only
+        double shareOfTorso;  // limbs' ember pixels per pixel, at least, over the torso's
+    } cases[] = {
+        {"no fling", 0.0f, kSparse, false, 0.5},
+        {"default \"Inertia\", \"Density\" 0.05", 1.0f, 0.05f, false, 1.0 / 3.0},
+        {"default \"Inertia\", sparse", 1.0f, kSparse, true, 1.0 / 5.0},
+    };
+    constexpr int kSweep = 5;
     std::vector<Image> pictures;
-    int onMoving = 0, moving = 0, onStill = 0, still = 0;
-    for (int index = 0; index < 30; ++index) {
-        pictures.push_back(fxhost::performerFrame(kWidth, kHeight, index));
-        ASSERT_TRUE(playFrame(instance, input, pictures.back(), index));
-        if (index < 16) continue;
-        const Image out = instance.readOutput();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                int low = 255, high = 0, lowLong = 255;
-                for (int back = 0; back <= 15; ++back) {
-                    const int alpha = pictures[static_cast<size_t>(index - back)].pixel(x, y)[3];
-                    if (back <= 4) low = std::min(low, alpha), high = std::max(high, alpha);
-                    lowLong = std::min(lowLong, alpha);
+    for (int index = 0; index < 30 + kSweep; ++index) pictures.push_back(fxhost::performerFrame(kWidth, kHeight, index));
+    const Instance keeper(host_, 16, 16);  // keeps the compiled programs for both cases
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Instance instance(host_, kWidth, kHeight);
+        set(instance, "Density", c.density);
+        set(instance, "Inertia", c.inertia);
+        InputTexture input;
+        int onLimbs = 0, limbs = 0, onSwept = 0, swept = 0, onTorso = 0, torso = 0;
+        for (int index = 0; index < 30; ++index) {
+            const Image& picture = pictures[static_cast<size_t>(index)];
+            ASSERT_TRUE(playFrame(instance, input, picture, index));
+            if (index < 16) continue;
+            const Image out = instance.readOutput();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    auto alphaAt = [&](int frame) -> int { return pictures[static_cast<size_t>(frame)].pixel(x, y)[3]; };
+                    int low = 255, high = 0, lowAround = 255, highAround = 0, lowLong = 255;
+                    for (int back = 0; back <= 15; ++back) {
+                        if (back <= kSweep) {
+                            low = std::min(low, alphaAt(index - back));
+                            high = std::max(high, alphaAt(index - back));
+                        }
+                        lowLong = std::min(lowLong, alphaAt(index - back));
+                    }
+                    for (int frame = index - kSweep; frame <= index + kSweep; ++frame) {
+                        lowAround = std::min(lowAround, alphaAt(frame));
+                        highAround = std::max(highAround, alphaAt(frame));
+                    }
+                    const bool ember = fxtest::emberColoured(out.pixel(x, y));
+                    const bool figure = picture.pixel(x, y)[3] >= 128;
+                    if (highAround - lowAround > 100) {
+                        ++swept;
+                        onSwept += ember;
+                    }
+                    if (figure && high - low > 100) {
+                        ++limbs;
+                        onLimbs += ember;
+                    } else if (figure && lowLong >= 250) {
+                        ++torso;
+                        onTorso += ember;
+                    }
                 }
-                if (pictures.back().pixel(x, y)[3] < 128) continue;
-                const bool ember = fxtest::emberColoured(out.pixel(x, y));
-                if (high - low > 100) {
-                    ++moving;
-                    onMoving += ember;
-                } else if (lowLong >= 250) {
-                    ++still;
-                    onStill += ember;
-                }
-            }
+        }
+        ASSERT_GT(limbs, 0);
+        ASSERT_GT(torso, 0);
+        const double onLimb = 1.0 * onLimbs / limbs, sweptArea = 1.0 * onSwept / swept, still = 1.0 * onTorso / torso;
+        std::printf("%s: ember pixels per pixel: on the limbs %.3f (%d), over their sweep %.3f (%d), torso %.3f (%d)\n",
+                    c.name, onLimb, limbs, sweptArea, swept, still, torso);
+        EXPECT_GE(c.swept ? sweptArea : onLimb, c.shareOfTorso * still);
     }
-    ASSERT_GT(moving, 0);
-    ASSERT_GT(still, 0);
-    EXPECT_GE(2.0 * onMoving / moving, 1.0 * onStill / still);
+}
+
+// A block moving sideways: with fling, embers born on it are carried on in its direction
+// of motion, beyond its leading edge, much further than on its trailing side; without
+// fling none gets beyond either edge by more than its disc and its rise.
+TEST_F(EmberTest, EmbersAreFlungAheadOfAMovingBlock) {
+    constexpr int kBlock = 16, kStep = 2, kFrames = 14;
+    const struct {
+        const char* name;
+        int direction;  // +1 to the right, -1 to the left
+        float inertia;
+        bool flung;
+    } cases[] = {
+        {"moving right", 1, 1.0f, true},
+        {"moving left", -1, 1.0f, true},
+        {"moving right, \"Inertia\" 0", 1, 0.0f, false},
+    };
+    const Instance keeper(host_, 16, 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Instance instance(host_, kWidth, kHeight);
+        set(instance, "Drift", 0.0f);  // no sideways drift or jitter: only the fling moves them sideways
+        set(instance, "Inertia", c.inertia);
+        InputTexture input;
+        // The block's left edge for a frame: from a third of the way in, moving kStep a frame.
+        auto blockLeft = [&](int index) {
+            return c.direction > 0 ? 20 + kStep * index : kWidth - 20 - kBlock - kStep * index;
+        };
+        int ahead = 0, behind = 0;
+        for (int index = 0; index < kFrames; ++index) {
+            Image picture(kWidth, kHeight);
+            for (int y = 19; y < 19 + kBlock; ++y)
+                for (int x = blockLeft(index); x < blockLeft(index) + kBlock; ++x) {
+                    std::uint8_t* p = picture.pixel(x, y);
+                    p[0] = p[1] = p[2] = static_cast<std::uint8_t>(60 + 11 * ((x + y) % 8));
+                    p[3] = 255;
+                }
+            ASSERT_TRUE(playFrame(instance, input, picture, index));
+            if (index < 6) continue;
+            const Image out = instance.readOutput();
+            // Beyond an edge by more than a disc (1.96 x 2.5 pixels) and a pixel.
+            const int margin = 6;
+            const int leading = c.direction > 0 ? blockLeft(index) + kBlock - 1 + margin : blockLeft(index) - margin;
+            const int trailing = c.direction > 0 ? blockLeft(index) - margin : blockLeft(index) + kBlock - 1 + margin;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    if (!fxtest::emberColoured(out.pixel(x, y))) continue;
+                    ahead += c.direction > 0 ? x > leading : x < leading;
+                    behind += c.direction > 0 ? x < trailing : x > trailing;
+                }
+        }
+        std::printf("%s: ember pixels ahead %d, behind %d\n", c.name, ahead, behind);
+        if (c.flung) {
+            EXPECT_GT(ahead, 50);
+            EXPECT_GT(ahead, 4 * behind);
+        } else {
+            EXPECT_EQ(ahead, 0);
+        }
+    }
 }
 
 // "Mix" 0: the input as it came, through the final premultiplied-alpha guard: a colour

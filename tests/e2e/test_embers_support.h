@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -66,6 +68,55 @@ inline std::vector<bool> nearFigure(const fxhost::Image& picture, int radius) {
                 }
         }
     return near;
+}
+
+// The parameters that set how far an ember can travel from its birth point, at their
+// defaults, and the fastest the body moves, in picture heights per second.
+struct EmberTravel {
+    double drift = 0.4, life = 2.0, size = 2.5, inertia = 1.0;
+    double bodySpeed = 0.0;
+};
+
+// How far from its birth point an ember can be drawn, in pixels of a picture `height`
+// high, for the larger of the two layers: its cell's drift over a whole life (start
+// velocity 2 x "Drift" x (-0.03, 0.05) or (0.04, 0.03), rise 0.015 or 0.01), its jitter
+// (each component at most half of 0.18 or 0.25 x "Drift", per second), its fling (2 x
+// 0.3 x "Inertia" x the body velocity, which the effect reads 1.6 times faster) and its
+// disc (at most 1.4 or 1.4 x 1.4 times "Size" pixels). One pixel more for where the
+// birth point falls.
+inline double emberReachPixels(int height, const EmberTravel& travel) {
+    struct Layer {
+        double speed, rise, jitter, lifeFactor, radius;
+    };
+    const Layer layers[] = {{2 * std::hypot(0.03, 0.05), 0.015, 0.18, 1.0, 1.4},
+                            {2 * std::hypot(0.04, 0.03), 0.01, 0.25, 1.3, 1.96}};
+    double reach = 0.0;
+    for (const Layer& layer : layers) {
+        const double life = layer.lifeFactor * travel.life;
+        const double cell = layer.speed * travel.drift * life + 0.5 * layer.rise * life * life;
+        const double jitter = std::sqrt(0.5) * layer.jitter * travel.drift * life;
+        const double fling = 0.6 * travel.inertia * 1.6 * travel.bodySpeed;
+        reach = std::max(reach, (cell + jitter + fling) * height + layer.radius * travel.size);
+    }
+    return reach + 1.0;
+}
+
+// The furthest any pixel of the figure (alpha of at least a half) in `now` lies from the
+// figure in `before`, in pixels: how far the figure moved between the two pictures.
+inline double figureDisplacement(const fxhost::Image& before, const fxhost::Image& now) {
+    std::vector<std::array<int, 2>> was;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x)
+            if (before.pixel(x, y)[3] >= 128) was.push_back({x, y});
+    double furthest = 0.0;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x) {
+            if (now.pixel(x, y)[3] < 128) continue;
+            int nearest = 1 << 30;
+            for (const auto& p : was) nearest = std::min(nearest, (p[0] - x) * (p[0] - x) + (p[1] - y) * (p[1] - y));
+            furthest = std::max(furthest, std::sqrt(static_cast<double>(nearest)));
+        }
+    return furthest;
 }
 
 // The plug-in in the headless host, initialised, with its description at hand.

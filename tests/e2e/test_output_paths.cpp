@@ -40,6 +40,13 @@ protected:
                 ASSERT_FALSE(isHostColour(out.pixel(x, y))) << "pixel " << x << "," << y << " not drawn";
     }
 
+    // Without drift and fling an ember stays by the cell it is born in, so nothing far from
+    // the figure can be one (with them, embers travel a good part of a small picture).
+    void keepEmbersByTheirCells(Instance& instance) {
+        set(instance, "Drift", 0.0f);
+        set(instance, "Inertia", 0.0f);
+    }
+
     // The figure is where the picture puts it: its opaque inside shows (dimmed, with embers
     // over it), and, when `checkFar`, nothing shows far from it.
     void expectFigureFootprint(const Image& out, const Image& figure, bool checkFar = true) {
@@ -116,6 +123,7 @@ TEST_F(OutputPathTest, ViewportChangesInTheMiddleOfAClipKeepDrawing) {
         SCOPED_TRACE(c.name);
         Instance instance(host_, sizes[0][0], sizes[0][1]);
         set(instance, "Render_Scale", static_cast<float>(c.scale));
+        keepEmbersByTheirCells(instance);
         InputTexture input;
         int index = 0;
         for (const auto& size : sizes) {
@@ -140,6 +148,7 @@ TEST_F(OutputPathTest, ViewportChangesInTheMiddleOfAClipKeepDrawing) {
 TEST_F(OutputPathTest, InputSizeChangesInTheMiddleOfAClipKeepDrawing) {
     constexpr int kWidth = 96, kHeight = 54;
     Instance instance(host_, kWidth, kHeight);
+    keepEmbersByTheirCells(instance);
     InputTexture input;
     const struct {
         int width, height, padding;

@@ -218,3 +218,27 @@ TEST_F(ComposedProgramTest, CompileFailureFailsInstantiationWithTheDriversLog) {
         EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore) << c.name << ": programs left behind";
     }
 }
+
+// The scatter pass's two vertex variants, each with its fragment stage: they link on Mesa
+// (the computed variant holds the whole body, pre-pass work included, in a vertex stage)
+// and pass the reference compiler.
+TEST_F(ComposedProgramTest, ScatterProgramsLinkAndPassGlslangValidator) {
+    const fx::VYRN_ZirEvarodive effect;
+    const fx::ScatterSources& sources = effect.scatterSources();
+    const struct {
+        const char* name;
+        const std::string& vertex;
+    } variants[] = {{"table", sources.tableVertex}, {"computed", sources.computedVertex}};
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        ffglex::Program program;
+        EXPECT_TRUE(program.compile(v.vertex, sources.fragment));
+        if (!fxtest::glslangAvailable()) continue;
+        const fxtest::GlslangResult vertex = fxtest::validateWithGlslang(v.vertex, fxtest::GlslStage::Vertex);
+        EXPECT_TRUE(vertex.ok) << vertex.log;
+    }
+    if (fxtest::glslangAvailable()) {
+        const fxtest::GlslangResult fragment = fxtest::validateWithGlslang(sources.fragment, fxtest::GlslStage::Fragment);
+        EXPECT_TRUE(fragment.ok) << fragment.log;
+    }
+}

@@ -1,5 +1,7 @@
 #include "effects/red_particles/vyrn_zir_evarodive.h"
 
+#include "effects/red_particles/ember_draws.h"
+
 #include <embedded_shaders.h>
 
 #include <memory>
@@ -27,8 +29,9 @@ const RangedParam kParams[] = {
     {"Mix", 1.0f, 0.0f, 1.0f},          // untouched input .. effect
 };
 
-constexpr int kTableWidth = 1920;  // the pre-pass particle table, 3 x 2 tiles of 640 x 192
-constexpr int kTableHeight = 384;
+// The pre-pass particle table, 3 x 2 tiles of 640 x 192: 1920 x 384.
+constexpr int kTableWidth = kEmberGenerations * kEmberTileWidth;
+constexpr int kTableHeight = 2 * kEmberTileHeight;
 constexpr int kAutoMaterialSparks = 7;
 constexpr int kMaskFromAlpha = 0;
 
@@ -40,7 +43,10 @@ VYRN_ZirEvarodive::VYRN_ZirEvarodive() {
         AddParam(std::make_unique<ffglqs::ParamRange>(param.name, param.defaultValue, param.minimum, param.maximum));
     EnablePre(kTableWidth, kTableHeight);
     SetEffectBodyFileName("zir_evarodive_body.glsl");
+    EnableScatter(glsl::ember_scatter_vertex, glsl::ember_scatter_fragment, kEmberMarginPixels);
     configure(glsl::zir_evarodive_body, true, kAutoMaterialSparks, kMaskFromAlpha);
 }
+
+std::vector<ScatterDraw> VYRN_ZirEvarodive::scatterDraws(Size picture) const { return emberDraws(picture); }
 
 }  // namespace fx

@@ -8,6 +8,9 @@ namespace fx {
 class VYRN_ZirEvarodive : public FXBase {
 public:
     VYRN_ZirEvarodive();
+
+protected:
+    std::vector<ScatterDraw> scatterDraws(Size picture) const override;
 };
 
 }  // namespace fx

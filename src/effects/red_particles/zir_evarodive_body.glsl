@@ -87,7 +87,9 @@ vec3 REDR_at(float x) {
 // frame from the time, its hashes and the current fields. The pre-pass stores one
 // ember record (x, y: position in P-space; z, w: hashes; z < 0: none) per cell in a
 // 1920 x 384 table of 3 x 2 tiles of 640 x 192 cells: layer 0 below, layer 1 above,
-// generations 0, 1, 2 from left to right.
+// generations 0, 1, 2 from left to right. The scatter pass then draws every record
+// where it lies (ember_scatter_vertex.glsl), and the main pass lays the result over the
+// dimmed input.
 
 const ivec2 EMBER_TILE = ivec2(640, 192);
 const vec4 NO_EMBER = vec4(0.0, 0.0, -1.0, 0.0);
@@ -164,49 +166,6 @@ vec4 emitCell(vec2 cid, int gi, float cs, float life, vec2 vs, vec2 g, float jit
     return vec4(org + off + jv * age + fling, h.x, h.y);
 }
 
-// The ember of a cell: from the pre-pass table inside its window, computed here outside.
-vec4 emitAt(int layer, vec2 cid, int gi, float cs, float life, vec2 vs, vec2 g, float jit, float dens, vec2 coff,
-            float gateM, float seed) {
-    vec2 tc = cid - emitOrigin(gi, cs, life, vs, g);
-    if (any(lessThan(tc, vec2(0.0))) || any(greaterThanEqual(tc, vec2(EMBER_TILE))))
-        return emitCell(cid, gi, cs, life, vs, g, jit, dens, coff, gateM, seed);
-    int t = layer * 3 + gi;
-    ivec2 texel = ivec2(t % 3, t / 3) * EMBER_TILE + ivec2(tc);
-    return texelFetch(preTex, texel, 0);
-}
-
-// The embers of one layer covering P, each later one over the earlier ones. The colour
-// arguments are accepted and not used.
-vec4 emitP(vec2 P, int layer, float cs, float life, vec2 vs, vec2 g, float jit, float rad, float dens, vec2 coff,
-           float gateM, vec3 c0, vec3 c1, vec3 c2, float seed) {
-    vec4 acc = vec4(0.0);
-    for (int gi = 0; gi < 3; ++gi) {
-        float age = emitGen(gi, life).y;
-        vec2 base = floor((P - emitOff(age, vs, g)) / cs);
-        float a = age / life;
-        for (int oy = -1; oy <= 1; ++oy)
-            for (int ox = -1; ox <= 1; ++ox) {
-                vec4 e = emitAt(layer, base + vec2(ox, oy), gi, cs, life, vs, g, jit, dens, coff, gateM, seed);
-                if (e.z < 0.0) continue;
-                float r = rad * (1.0 - 0.45 * a) * (0.6 + 0.8 * e.z);
-                float d = length(P - e.xy);
-                // A soft-rimmed disc, fading in over 4 % of its life and out over the last 45 %.
-                float sp = (1.0 - smoothstep(0.35 * r, r, d)) * (1.0 - smoothstep(0.55, 1.0, a)) *
-                           smoothstep(0.0, 0.04, a);
-                if (sp <= 0.0) continue;
-                vec3 c = REDR_at(1.0 - 0.8 * a + (e.z - 0.5) * 0.2);  // hot when young
-                acc = over(vec4(c * sp, sp), acc);
-            }
-    }
-    return acc;
-}
-
-vec4 emitLayerP(vec2 P, int layer) {
-    EmberLayer k = emberLayer(layer);
-    return emitP(P, layer, k.cs, k.life, k.vs, k.g, k.jit, k.rad, k.dens, k.coff, k.gateM, vec3(0.0), vec3(0.0),
-                 vec3(0.0), k.seed);
-}
-
 // Pre-pass: the ember of the table texel under uv.
 vec4 fxPre(vec2 uv) {
     ivec2 xy = ivec2(floor(uv * vec2(EMBER_TILE * ivec2(3, 2))));
@@ -224,9 +183,9 @@ vec4 fxPre(vec2 uv) {
 void main() {
     SETUP
     vec4 res = outPM(s * Keep, a * Keep);  // the dimmed input
-    vec4 p1 = emitLayerP(P, 0);
-    vec4 p2 = emitLayerP(P, 1);
-    res = over(p2, over(p1, res));
+    // Both ember layers, drawn where they are by the scatter pass: the large ones over
+    // the small ones, each later ember over the earlier ones.
+    res = over(scatterAt(uv), res);
     res.rgb += REDR_at(0.8) * luma(res.rgb) * Glow * 0.4;  // red glow with brightness
     fragColor = finish(res.a > 1e-4 ? res.rgb / res.a : vec3(0.0), res.a, uv);
 }

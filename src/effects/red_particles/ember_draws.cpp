@@ -1,0 +1,48 @@
+#include "effects/red_particles/ember_draws.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx {
+namespace {
+
+// Cell size of each layer, P units; layer l's tiles form row l of the table.
+constexpr float kCellSize[] = {0.008f, 0.013f};
+
+// A tile's cell (i, j) lies at ((i - 2 + floor(-off / cs)) cs + off), within a cell of
+// (i - 3) cs; the pre-pass leaves cells more than three cells beyond the picture empty.
+// One cell more covers rounding.
+constexpr int kReachMargin = 7;
+
+int cellsAcross(double extent, float cellSize) {
+    return static_cast<int>(std::ceil(extent / static_cast<double>(cellSize))) + kReachMargin;
+}
+
+}  // namespace
+
+std::vector<ScatterDraw> emberDraws(Size picture) {
+    const double aspect = static_cast<double>(picture.width) / std::max(picture.height, 1);
+    std::vector<ScatterDraw> draws;
+    for (int layer = 0; layer < 2; ++layer) {
+        const int columns = cellsAcross(aspect, kCellSize[layer]);
+        const int rows = std::min(cellsAcross(1.0, kCellSize[layer]), kEmberTileHeight);
+        for (int gi = 0; gi < kEmberGenerations; ++gi) {
+            ScatterDraw draw;
+            draw.tile = layer * kEmberGenerations + gi;
+            draw.tileX = gi * kEmberTileWidth;
+            draw.tileY = layer * kEmberTileHeight;
+            draw.columns = std::min(columns, kEmberTileWidth);
+            draw.rows = rows;
+            draws.push_back(draw);
+            if (columns > kEmberTileWidth) {
+                draw.firstColumn = kEmberTileWidth;
+                draw.columns = columns - kEmberTileWidth;
+                draw.computed = true;
+                draws.push_back(draw);
+            }
+        }
+    }
+    return draws;
+}
+
+}  // namespace fx

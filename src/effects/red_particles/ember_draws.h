@@ -1,0 +1,20 @@
+// Which emitter cells of the ember table a picture can reach, as the scatter pass's draws:
+// per layer (layer 0 first) and generation, the cells in the table, then any beyond it.
+#pragma once
+
+#include "framework/scatter_draw.h"
+#include "framework/size_rules.h"
+
+#include <vector>
+
+namespace fx {
+
+constexpr int kEmberTileWidth = 640;   // cells of one tile of the table
+constexpr int kEmberTileHeight = 192;
+constexpr int kEmberGenerations = 3;
+// The largest ember radius in pixels: 1.4 x 1.4 x "Size" (at most 8), and a pixel more.
+constexpr int kEmberMarginPixels = 17;
+
+std::vector<ScatterDraw> emberDraws(Size picture);
+
+}  // namespace fx

@@ -1,0 +1,56 @@
+#include "framework/scatter_pass.h"
+
+#include "ffgl/scoped_bindings.h"
+
+namespace fx {
+
+ffglex::Program* ScatterPass::programFor(bool computed, const ScatterSources& sources) {
+    Variant& variant = variants_[computed ? 1 : 0];
+    if (!variant.program.valid() && !variant.failed)
+        variant.failed =
+            !variant.program.compile(computed ? sources.computedVertex : sources.tableVertex, sources.fragment);
+    return variant.program.valid() ? &variant.program : nullptr;
+}
+
+void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws,
+                      const ffglex::RenderTarget& target, int margin, const Prepare& prepare) {
+    if (!noAttributes_.valid()) noAttributes_ = ffglex::VertexArray::create();
+    ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
+    glViewport(0, 0, target.width(), target.height());
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!noAttributes_.valid()) return;
+
+    bool prepared[2] = {false, false};
+    ffglex::TextureUnitList textures[2];
+    ffglex::ScopedVAOBinding boundArray(noAttributes_.id());
+    ffglex::ScopedOverBlending blending;
+    ffglex::ScopedProgramPointSize pointSizes;
+    for (const ScatterDraw& draw : draws) {
+        ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, sources) : nullptr;
+        if (!program) continue;
+        const int variant = draw.computed ? 1 : 0;
+        if (!prepared[variant]) {
+            prepare(*program, textures[variant]);
+            program->setFloat("fxScatterMargin", static_cast<float>(margin));
+            prepared[variant] = true;
+        }
+        program->setInt("fxScatterTileIndex", draw.tile);
+        program->setInt("fxScatterColumns", draw.columns);
+        program->setIVec2("fxScatterTile", draw.tileX, draw.tileY);
+        program->setIVec2("fxScatterFirst", draw.firstColumn, draw.firstRow);
+        ffglex::ScopedShaderBinding boundProgram(program->id());
+        ffglex::ScopedTextureUnits boundTextures(textures[variant]);
+        glDrawArrays(GL_POINTS, 0, draw.count());
+    }
+}
+
+void ScatterPass::release() {
+    for (Variant& variant : variants_) {
+        variant.program.release();
+        variant.failed = false;
+    }
+    noAttributes_.reset();
+}
+
+}  // namespace fx

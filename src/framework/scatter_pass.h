@@ -1,0 +1,53 @@
+// The scatter pass: an effect's per-cell records drawn where they are. Each draw is one
+// call of points without vertex attributes, one point per record with its size from the
+// vertex stage, into a target cleared transparent, with premultiplied "over" blending, so
+// later records lie over earlier ones as the draws and their points come. The target
+// holds the picture with a margin all round (points whose centre is off the target are
+// dropped whole).
+#pragma once
+
+#include "ffgl/gl_objects.h"
+#include "ffgl/pass.h"
+#include "ffgl/program.h"
+#include "ffgl/render_target.h"
+#include "framework/scatter_draw.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fx {
+
+// The complete program texts: vertex stage for records read from the table, vertex stage
+// for records computed beyond it, and the one fragment stage.
+struct ScatterSources {
+    std::string tableVertex;
+    std::string computedVertex;
+    std::string fragment;
+};
+
+class ScatterPass {
+public:
+    // Sets a program's uniforms and lists the textures it reads on their units.
+    using Prepare = std::function<void(ffglex::Program&, ffglex::TextureUnitList&)>;
+
+    // Clears `target`, then makes each draw. A program variant is compiled the first time a
+    // draw needs it (a failure is not retried until `release`) and prepared once per run.
+    // `margin` is the target's margin in pixels. Leaves the viewport at the target's size.
+    void run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws, const ffglex::RenderTarget& target,
+             int margin, const Prepare& prepare);
+    // Frees the programs and the vertex array, and forgets compile failures.
+    void release();
+
+private:
+    struct Variant {
+        ffglex::Program program;
+        bool failed = false;
+    };
+    ffglex::Program* programFor(bool computed, const ScatterSources& sources);
+
+    Variant variants_[2];  // [0] records from the table, [1] computed
+    ffglex::VertexArray noAttributes_;  // a core-profile draw needs a vertex array bound
+};
+
+}  // namespace fx
