@@ -3,6 +3,7 @@
 #include "framework/fx_base.h"
 
 #include "diagnostics/pass_times.h"
+#include "ffgl/input_record.h"
 
 namespace fx {
 namespace {
@@ -28,8 +29,9 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
     frame.scaled = scaledSizeFor(frame.entry.width, frame.entry.height, frame.scale);
     frame.bigOutput = config_.genericInertia &&
                       static_cast<double>(frame.scaled.width) * frame.scaled.height > kBigOutputPixels;
-    frame.maxUVX = static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth);
-    frame.maxUVY = static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight);
+    const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
+    frame.maxUVX = maxUV.x;
+    frame.maxUVY = maxUV.y;
     frame.hostInput = input.Handle;
     frame.framePicture = input.Handle;
     frame.inputHardwareWidth = static_cast<int>(input.HardwareWidth);
@@ -41,11 +43,8 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
 }
 
 ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
-    const FFGLTextureStruct* input =
-        frameRecord.numInputTextures > 0 && frameRecord.inputTextures ? frameRecord.inputTextures[0] : nullptr;
-    if (!input || input->Width == 0 || input->Height == 0 || input->HardwareWidth < input->Width ||
-        input->HardwareHeight < input->Height)
-        return ffgl::kFail;
+    // ProcessOpenGL calls Render only with a usable input.
+    const FFGLTextureStruct* input = frameRecord.inputTextures[0];
 
     const Size field{kFieldWidth, fieldHeightFor(static_cast<int>(viewport().width), static_cast<int>(viewport().height))};
     bool fieldsRecreated = false;
