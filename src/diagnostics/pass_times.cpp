@@ -11,8 +11,8 @@ PassTimes::PassTimes(bool enabled, Output output) : enabled_(enabled), output_(s
     if (!output_) output_ = [](const std::string& line) { std::fputs(line.c_str(), stderr); };
 }
 
-void PassTimes::begin(int section) {
-    if (!enabled_ || section < 0 || section >= kPassSections) return;
+void PassTimes::begin(PassSection section) {
+    if (!enabled_ || sectionIndex(section) >= kPassSections) return;
     if (!created_) {
         created_ = true;
         for (ffglex::Query& query : queries_) {
@@ -22,28 +22,28 @@ void PassTimes::begin(int section) {
     }
     endOpenSection();
     if (!created_) return;
-    glBeginQuery(GL_TIME_ELAPSED, queries_[static_cast<size_t>(section)].id());
-    issued_[static_cast<size_t>(section)] = true;
-    open_ = section;
+    glBeginQuery(GL_TIME_ELAPSED, queries_[sectionIndex(section)].id());
+    issued_[sectionIndex(section)] = true;
+    open_ = true;
 }
 
 void PassTimes::frameEnd() {
     if (!enabled_) return;
     endOpenSection();
-    for (int k = 0; k < kPassSections; ++k) {
-        if (!issued_[static_cast<size_t>(k)]) continue;
+    for (size_t k = 0; k < kPassSections; ++k) {
+        if (!issued_[k]) continue;
         GLuint64 ns = 0;
-        glGetQueryObjectui64v(queries_[static_cast<size_t>(k)].id(), GL_QUERY_RESULT, &ns);
-        sums_.add(k, static_cast<double>(ns) / 1e6);
-        issued_[static_cast<size_t>(k)] = false;
+        glGetQueryObjectui64v(queries_[k].id(), GL_QUERY_RESULT, &ns);
+        sums_.add(static_cast<PassSection>(k), static_cast<double>(ns) / 1e6);
+        issued_[k] = false;
     }
     if (const auto line = sums_.frameEnd()) output_(*line);
 }
 
 void PassTimes::endOpenSection() {
-    if (open_ < 0) return;
+    if (!open_) return;
     glEndQuery(GL_TIME_ELAPSED);
-    open_ = -1;
+    open_ = false;
 }
 
 PassTimes& passTimes() {

@@ -22,9 +22,9 @@ public:
 
     bool enabled() const { return enabled_; }
 
-    // Ends the running section's query, if any, and starts section `section` (0..7).
-    // The queries are made on the first call, in the context current then.
-    void begin(int section);
+    // Ends the running section's query, if any, and starts `section`. The queries are
+    // made on the first call, in the context current then.
+    void begin(PassSection section);
     // Ends the running section, adds the finished results (waiting for the GPU) and
     // prints the averages every 30 frames.
     void frameEnd();
@@ -37,7 +37,7 @@ private:
     bool created_ = false;
     std::array<ffglex::Query, kPassSections> queries_;
     std::array<bool, kPassSections> issued_{};
-    int open_ = -1;
+    bool open_ = false;
     PassTimeSums sums_;
 };
 
@@ -46,7 +46,7 @@ PassTimes& passTimes();
 
 // The frame pipeline's calls: at each section start, and at the end of a normally
 // completed frame (before the performance log's frame end).
-inline void passTimerBegin(int section) { passTimes().begin(section); }
+inline void passTimerBegin(PassSection section) { passTimes().begin(section); }
 inline void passTimesFrameEnd() { passTimes().frameEnd(); }
 
 }  // namespace fx::diagnostics

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+// ffglqs, ffglex and ffgl: the FFGL SDK's namespace names, kept in this one folder.
 namespace ffglqs {
 
 using FFResult = uint32_t;

@@ -55,9 +55,9 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     FrameValues frame = frameValuesFor(*input, params);
     if (perf_) perf_->perfFrameBegin();
 
-    diagnostics::passTimerBegin(0);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Stab);
     analysis_.runStab(config_, params, frame, targets_, interval_.dt(), quad());
-    diagnostics::passTimerBegin(1);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Fields);
     analysis_.runFields(config_, params, frame, targets_, interval_, quad());
     frame.entry.apply();
     onAfterAnalysis();
@@ -83,17 +83,17 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.brandOverlay = [this] { onBrandOverlay(); };
     hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
-    diagnostics::passTimerBegin(2);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Hist);
     effectStage_.runHist(config_, params, frame, targets_, quad());
-    diagnostics::passTimerBegin(3);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Pre);
     effectStage_.runPre(config_, frame, targets_, programs, quad());
-    diagnostics::passTimerBegin(4);
+    diagnostics::passTimerBegin(diagnostics::PassSection::State);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
-    diagnostics::passTimerBegin(5);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Main);
     const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
-    diagnostics::passTimerBegin(6);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Blit);
     effectStage_.runBlit(path, frame, targets_, quad());
-    diagnostics::passTimerBegin(7);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Debris);
     if (path == OutputPath::Debris) debris_.run(config_, params, frame, targets_, interval_.dt(), quad());
 }
 
