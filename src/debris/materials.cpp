@@ -51,9 +51,10 @@ bool debrisWanted(float materialValue, float debrisAmount) {
 }
 
 int materialRowFor(float materialValue, int autoRow) {
-    const long index = optionIndex(materialValue);
-    const long row = index > 1 ? index - 2 : autoRow;
-    return static_cast<int>(std::clamp<long>(row, 0, kMaterialCount - 1));
+    // Indices outside the list take the nearest option: below it "None", past it "Digital".
+    const long last = static_cast<long>(kMaterialOptions.size()) - 1;
+    const int row = kMaterialOptions[static_cast<size_t>(std::clamp(optionIndex(materialValue), 0L, last))].row;
+    return std::clamp(row >= 0 ? row : autoRow, 0, kMaterialCount - 1);
 }
 
 std::array<FloatUniform, 16> simulationUniforms(const DebrisMaterial& m, float collide, float ground) {

@@ -56,8 +56,8 @@ extern const std::array<MaterialOption, 12> kMaterialOptions;
 // option (its value, an index) is not "None" and "Debris" is above 0.001.
 bool debrisWanted(float materialValue, float debrisAmount);
 
-// The preset row for the "Material" value: "Auto" (and anything below it) takes
-// `autoRow`; the result is clamped to a valid row.
+// The preset row for the "Material" value, read from kMaterialOptions: "Auto" (and "None",
+// and anything below it) takes `autoRow`; the result is clamped to a valid row.
 int materialRowFor(float materialValue, int autoRow);
 
 struct FloatUniform {

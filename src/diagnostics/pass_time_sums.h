@@ -3,13 +3,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace fx::diagnostics {
 
-constexpr int kPassSections = 8;
+// The sections of the frame pipeline, in the order it starts them.
+enum class PassSection { Stab, Fields, Hist, Pre, State, Main, Blit, Debris };
+
+constexpr size_t kPassSections = 8;
 constexpr int kPassTimesFrames = 30;
+
+constexpr size_t sectionIndex(PassSection section) { return static_cast<size_t>(section); }
 
 // Section labels by index, in the order the frame pipeline starts them.
 extern const std::array<const char*, kPassSections> kPassSectionLabels;
@@ -21,7 +27,7 @@ std::string passTimesLine(const std::array<double, kPassSections>& sumsMs, const
 class PassTimeSums {
 public:
     explicit PassTimeSums(const char* title = "passes ms") : title_(title) {}
-    void add(int section, double ms) { sums_[static_cast<size_t>(section)] += ms; }
+    void add(PassSection section, double ms) { sums_[sectionIndex(section)] += ms; }
     // Counts one finished frame; every 30th returns the line and starts the sums over.
     std::optional<std::string> frameEnd();
 

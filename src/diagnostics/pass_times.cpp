@@ -23,18 +23,19 @@ void PassTimes::bracket(int section) {
     const uint64_t cpu = platform::processCpuNanoseconds();
     const uint64_t wall = platform::monotonicNanoseconds();
     if (open_ >= 0) {
-        cpuSums_.add(open_, static_cast<double>(cpu - cpuAt_) / 1e6);
-        wallSums_.add(open_, static_cast<double>(wall - wallAt_) / 1e6);
+        cpuSums_.add(static_cast<PassSection>(open_), static_cast<double>(cpu - cpuAt_) / 1e6);
+        wallSums_.add(static_cast<PassSection>(open_), static_cast<double>(wall - wallAt_) / 1e6);
     }
     cpuAt_ = cpu;
     wallAt_ = wall;
     open_ = section;
 }
 
-void PassTimes::begin(int section) {
-    if (!enabled_ || section < 0 || section >= kPassSections) return;
+void PassTimes::begin(PassSection section) {
+    const size_t index = sectionIndex(section);
+    if (!enabled_ || index >= kPassSections) return;
     if (finish_) {
-        bracket(section);
+        bracket(static_cast<int>(index));
         return;
     }
     if (!created_) {
@@ -46,9 +47,9 @@ void PassTimes::begin(int section) {
     }
     endOpenSection();
     if (!created_) return;
-    glBeginQuery(GL_TIME_ELAPSED, queries_[static_cast<size_t>(section)].id());
-    issued_[static_cast<size_t>(section)] = true;
-    open_ = section;
+    glBeginQuery(GL_TIME_ELAPSED, queries_[index].id());
+    issued_[index] = true;
+    open_ = static_cast<int>(index);
 }
 
 void PassTimes::frameEnd() {
@@ -61,12 +62,12 @@ void PassTimes::frameEnd() {
         return;
     }
     endOpenSection();
-    for (int k = 0; k < kPassSections; ++k) {
-        if (!issued_[static_cast<size_t>(k)]) continue;
+    for (size_t k = 0; k < kPassSections; ++k) {
+        if (!issued_[k]) continue;
         GLuint64 ns = 0;
-        glGetQueryObjectui64v(queries_[static_cast<size_t>(k)].id(), GL_QUERY_RESULT, &ns);
-        sums_.add(k, static_cast<double>(ns) / 1e6);
-        issued_[static_cast<size_t>(k)] = false;
+        glGetQueryObjectui64v(queries_[k].id(), GL_QUERY_RESULT, &ns);
+        sums_.add(static_cast<PassSection>(k), static_cast<double>(ns) / 1e6);
+        issued_[k] = false;
     }
     if (const auto line = sums_.frameEnd()) output_(*line);
 }

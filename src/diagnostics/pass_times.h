@@ -34,9 +34,9 @@ public:
 
     bool enabled() const { return enabled_; }
 
-    // Ends the running section's query, if any, and starts section `section` (0..7).
-    // The queries are made on the first call, in the context current then.
-    void begin(int section);
+    // Ends the running section's query, if any, and starts `section`. The queries are
+    // made on the first call, in the context current then.
+    void begin(PassSection section);
     // Ends the running section, adds the finished results (waiting for the GPU) and
     // prints the averages every 30 frames.
     void frameEnd();
@@ -44,7 +44,7 @@ public:
 private:
     void endOpenSection();
     // Finish mode: waits for the GL, then charges the time since the last bracket to
-    // the open section and opens `section` (-1 for none).
+    // the open section and opens the section of index `section` (-1 for none).
     void bracket(int section);
 
     bool enabled_;
@@ -53,7 +53,7 @@ private:
     bool created_ = false;
     std::array<ffglex::Query, kPassSections> queries_;
     std::array<bool, kPassSections> issued_{};
-    int open_ = -1;
+    int open_ = -1;  // index of the running section, -1 for none
     PassTimeSums sums_;
     PassTimeSums cpuSums_{"passes cpu ms"};
     PassTimeSums wallSums_{"passes wall ms"};
@@ -65,7 +65,7 @@ PassTimes& passTimes();
 
 // The frame pipeline's calls: at each section start, and at the end of a normally
 // completed frame (before the performance log's frame end).
-inline void passTimerBegin(int section) { passTimes().begin(section); }
+inline void passTimerBegin(PassSection section) { passTimes().begin(section); }
 inline void passTimesFrameEnd() { passTimes().frameEnd(); }
 
 }  // namespace fx::diagnostics

@@ -1,5 +1,6 @@
 #include "ffgl/effect.h"
 
+#include "ffgl/input_record.h"
 #include "ffgl/scoped_bindings.h"
 #include "platform/platform.h"
 
@@ -90,13 +91,14 @@ void Effect::SendDefaultUniforms(ffglex::Program& program) const {
 }
 
 FFResult Effect::ProcessOpenGL(const ProcessOpenGLStruct& frame) {
-    if (!mainShader_.valid()) return ffgl::kFail;
+    // The clock steps before the input is looked at: a call that cannot draw still counts,
+    // so the next drawn frame's `frame` and `deltaTime` follow the host's calls.
     frameClock_.step(fx::platform::monotonicNanoseconds(), hostTime_, ffglex::demoClockEnabled());
+    const FFGLTextureStruct* input = ffglex::usableInput(frame);
+    if (!input || !mainShader_.valid()) return ffgl::kFail;
     SendDefaultUniforms(mainShader_);
-    const FFGLTextureStruct* input = frame.numInputTextures > 0 && frame.inputTextures ? frame.inputTextures[0] : nullptr;
-    if (input && input->HardwareWidth > 0 && input->HardwareHeight > 0)
-        mainShader_.setVec2("maxUV", static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth),
-                            static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight));
+    const ffglex::UvExtent maxUV = ffglex::maxUVFor(*input);
+    mainShader_.setVec2("maxUV", maxUV.x, maxUV.y);
     ffglex::ScopedShaderBinding bound(mainShader_.id());
     return Render(frame);
 }

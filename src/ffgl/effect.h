@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+// ffglqs, ffglex and ffgl: the FFGL SDK's namespace names, kept in this one folder.
 namespace ffglqs {
 
 using FFResult = uint32_t;
@@ -43,6 +44,8 @@ public:
     // Host calls.
     FFResult InitGL(const FFGLViewportStruct& viewport);
     void DeInitGL();
+    // One host frame: steps the frame clock, then fails when the record has no usable
+    // input, else sends the main program its uniforms and calls Render.
     FFResult ProcessOpenGL(const ProcessOpenGLStruct& frame);
     void SetTime(double seconds) { hostTime_ = seconds; }
     void SetBeatInfo(float bpm, float barPhase) { bpm_ = bpm; barPhase_ = barPhase; }
@@ -62,7 +65,8 @@ protected:
     // Called after the main program compiled and the quad exists; 0 on success.
     virtual FFResult Init() { return ffgl::kSuccess; }
     // Draws one frame into the framebuffer the host bound, with the main program bound
-    // and its default and parameter uniforms sent.
+    // and its default and parameter uniforms sent. The record's first input is usable
+    // (ffglex::usableInput).
     virtual FFResult Render(const ProcessOpenGLStruct& frame) = 0;
     // Frees what Init and Render made.
     virtual void Clean() {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ffgl/gl.h"
+#include "platform/platform.h"
 
 #include <atomic>
 #include <utility>
@@ -15,6 +16,11 @@ enum class GlKind { Texture, Framebuffer, Program, Buffer, VertexArray, Query, C
 // Number of live objects of one kind made through these owners, process-wide.
 int liveGlObjects(GlKind kind);
 void countGlObject(GlKind kind, int delta);
+
+// Whether a name made in `context` may be deleted now. A name is deleted only in the
+// context that made it: with none current (a host unloading the library after releasing
+// its context) or another one, no GL call is made and the name dies with its context.
+inline bool deletableNow(const void* context) { return context == fx::platform::currentGlContext(); }
 
 template <GlKind Kind>
 struct GlTraits;
@@ -52,15 +58,20 @@ public:
     static GlObject create() {
         GlObject object;
         object.id_ = GlTraits<Kind>::create();
-        if (object.id_) countGlObject(Kind, +1);
+        if (object.id_) {
+            countGlObject(Kind, +1);
+            object.context_ = fx::platform::currentGlContext();
+        }
         return object;
     }
     ~GlObject() { reset(); }
-    GlObject(GlObject&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    GlObject(GlObject&& other) noexcept
+        : id_(std::exchange(other.id_, 0)), context_(std::exchange(other.context_, nullptr)) {}
     GlObject& operator=(GlObject&& other) noexcept {
         if (this != &other) {
             reset();
             id_ = std::exchange(other.id_, 0);
+            context_ = std::exchange(other.context_, nullptr);
         }
         return *this;
     }
@@ -71,14 +82,16 @@ public:
     bool valid() const { return id_ != 0; }
     void reset() {
         if (id_) {
-            GlTraits<Kind>::destroy(id_);
+            if (deletableNow(context_)) GlTraits<Kind>::destroy(id_);
             countGlObject(Kind, -1);
             id_ = 0;
+            context_ = nullptr;
         }
     }
 
 private:
     GLuint id_ = 0;
+    const void* context_ = nullptr;  // the context the name belongs to
 };
 
 using Texture = GlObject<GlKind::Texture>;

@@ -42,8 +42,9 @@ ParamOption::ParamOption(std::string name, std::vector<std::string> labels, int 
 uint32_t ParamOption::type() const { return ffgl::kTypeOption; }
 
 bool ParamOption::setValue(float value) {
+    if (!std::isfinite(value)) return false;
     const double index = std::round(static_cast<double>(value));
-    const bool inList = std::isfinite(value) && index >= 0.0 && index < static_cast<double>(labels_.size());
+    const bool inList = index >= 0.0 && index < static_cast<double>(labels_.size());
     value_ = inList ? static_cast<float>(index) : 0.0f;
     return true;
 }

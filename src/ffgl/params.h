@@ -42,7 +42,7 @@ private:
 
 // A float in [minimum, maximum], stored exactly as the host sends it when finite. NaN and
 // the infinities are refused and the last value kept, so no pass and no uniform ever
-// sees one.
+// sees one. Options refuse them the same way.
 class ParamRange : public Param {
 public:
     ParamRange(std::string name, float defaultValue, float minimum, float maximum);
@@ -56,8 +56,8 @@ private:
     float default_, min_, max_;
 };
 
-// A choice among labels; the value is the element index, and anything outside the
-// list selects element 0.
+// A choice among labels; the value is the element index. A finite value outside the list
+// selects element 0; NaN and the infinities are refused like a ranged parameter's.
 class ParamOption : public Param {
 public:
     ParamOption(std::string name, std::vector<std::string> labels, int defaultIndex);

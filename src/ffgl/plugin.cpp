@@ -1,6 +1,5 @@
 #include "ffgl/plugin.h"
 
-#include "ffgl/texture_info.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -51,20 +50,6 @@ uint32_t capability(uint32_t code) {
         case kCapMaxInputFrames: return 1;
         default: return 0;  // top-left orientation and everything else: no
     }
-}
-
-bool hasInput(const ProcessOpenGLStruct& frame) {
-    if (frame.numInputTextures < 1 || !frame.inputTextures) return false;
-    const FFGLTextureStruct* input = frame.inputTextures[0];
-    if (!input || input->Handle == 0 || input->Width == 0 || input->Height == 0 ||
-        input->HardwareWidth < input->Width || input->HardwareHeight < input->Height)
-        return false;
-    // The name must be a texture of the current context that holds what the record
-    // claims: a stray name would raise GL errors, and sizes beyond the texture would size
-    // the stabilised copy after garbage.
-    const ffglex::TextureSize real = ffglex::texture2DSize(input->Handle);
-    return input->HardwareWidth <= static_cast<uint32_t>(real.width) &&
-           input->HardwareHeight <= static_cast<uint32_t>(real.height);
 }
 
 }  // namespace
@@ -197,9 +182,10 @@ FFMixed Plugin::answerInstance(uint32_t code, FFMixed input, ffglqs::Effect& eff
         }
         case kGetInputStatus: return input.UIntValue == 0 ? mixedUInt(1) : fail();
         case kProcessOpenGL: {
+            // Every process call is a frame for the clock, drawn or not; a call without a
+            // record is one without input.
             const auto* frame = static_cast<const ProcessOpenGLStruct*>(input.PointerValue);
-            if (!frame || !hasInput(*frame)) return fail();
-            return mixedUInt(effect.ProcessOpenGL(*frame));
+            return mixedUInt(effect.ProcessOpenGL(frame ? *frame : ProcessOpenGLStruct{}));
         }
         case kDeinstantiateGL: return deinstantiate(effect);
         // Times and beats that are not numbers are refused; the last ones stay.

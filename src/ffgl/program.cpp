@@ -26,7 +26,7 @@ struct ProgramCache {
 };
 
 ProgramCache& cache() {
-    static ProgramCache instance;
+    static ProgramCache instance;  // made on first use, or earlier by makeProgramCache
     return instance;
 }
 
@@ -134,7 +134,7 @@ void Program::release() {
     for (auto it = programs.entries.begin(); it != programs.entries.end(); ++it) {
         if (std::get<0>(it->first) != context_ || it->second.program != id_) continue;
         if (--it->second.references == 0) {
-            glDeleteProgram(it->second.program);
+            if (deletableNow(context_)) glDeleteProgram(it->second.program);
             countGlObject(GlKind::Program, -1);
             programs.entries.erase(it);
         }
@@ -177,6 +177,8 @@ void Program::setIVec2(const char* name, int x, int y) {
     const GLint at = location(name);
     if (at >= 0) glProgramUniform2i(id_, at, x, y);
 }
+
+void makeProgramCache() { cache(); }
 
 int cachedProgramCount() {
     ProgramCache& programs = cache();

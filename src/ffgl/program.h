@@ -40,6 +40,10 @@ private:
     std::unordered_map<std::string, GLint> locations_;
 };
 
+// Makes the process-wide program cache now rather than on first use. Static objects made
+// after it are destroyed before it, so they may still release programs into it.
+void makeProgramCache();
+
 // Number of programs in the cache for all contexts, or for one (for tests).
 int cachedProgramCount();
 int cachedProgramCount(const void* context);

@@ -1,5 +1,7 @@
 #include "framework/common_params.h"
 
+#include "debris/materials.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -20,6 +22,13 @@ struct CommonRow {
 
 constexpr std::array<float, 3> same(float value) { return {value, value, value}; }
 
+// The "Material" labels, in the order of the options table the frame reads.
+std::vector<const char*> materialLabels() {
+    std::vector<const char*> labels;
+    for (const debris::MaterialOption& option : debris::kMaterialOptions) labels.push_back(option.label);
+    return labels;
+}
+
 const std::vector<CommonRow>& commonRows() {
     static const std::vector<CommonRow> rows = {
         {"Motion_Mode", When::NoMotionSens, same(0), 0, 0, {"No Motion", "Motion"}},
@@ -30,9 +39,7 @@ const std::vector<CommonRow>& commonRows() {
         {"Debris", When::Always, same(0.35f), 0, 1, {}},
         {"Collide", When::Always, same(1), 0, 1, {}},
         {"Ground", When::Always, same(1), 0, 1, {}},
-        {"Material", When::Always, same(0), 0, 0,
-         {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water", "Viscous", "Gas Fire", "Light", "Sparks",
-          "Sand Dust", "Digital"}},
+        {"Material", When::Always, same(0), 0, 0, materialLabels()},
         {"Edge_Smooth", When::Always, same(0.8f), 0, 1, {}},
         {"Inertia", When::Always, same(1), 0, 2, {}},
         {"Scope", When::Always, {1, 1, 0}, 0, 0, {"Full Frame", "Person"}},

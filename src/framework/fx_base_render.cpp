@@ -3,6 +3,7 @@
 #include "framework/fx_base.h"
 
 #include "diagnostics/pass_times.h"
+#include "ffgl/input_record.h"
 
 namespace fx {
 namespace {
@@ -28,8 +29,9 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
     frame.scaled = scaledSizeFor(frame.entry.width, frame.entry.height, frame.scale);
     frame.bigOutput = config_.genericInertia &&
                       static_cast<double>(frame.scaled.width) * frame.scaled.height > kBigOutputPixels;
-    frame.maxUVX = static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth);
-    frame.maxUVY = static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight);
+    const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
+    frame.maxUVX = maxUV.x;
+    frame.maxUVY = maxUV.y;
     frame.hostInput = input.Handle;
     frame.framePicture = input.Handle;
     frame.inputHardwareWidth = static_cast<int>(input.HardwareWidth);
@@ -41,11 +43,8 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
 }
 
 ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
-    const FFGLTextureStruct* input =
-        frameRecord.numInputTextures > 0 && frameRecord.inputTextures ? frameRecord.inputTextures[0] : nullptr;
-    if (!input || input->Width == 0 || input->Height == 0 || input->HardwareWidth < input->Width ||
-        input->HardwareHeight < input->Height)
-        return ffgl::kFail;
+    // ProcessOpenGL calls Render only with a usable input.
+    const FFGLTextureStruct* input = frameRecord.inputTextures[0];
     if (bodySource_) reloadEffectBody(*input);
 
     const Size field{kFieldWidth, fieldHeightFor(static_cast<int>(viewport().width), static_cast<int>(viewport().height))};
@@ -57,9 +56,9 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     FrameValues frame = frameValuesFor(*input, params);
     if (perf_) perf_->perfFrameBegin();
 
-    diagnostics::passTimerBegin(0);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Stab);
     analysis_.runStab(config_, params, frame, targets_, interval_.dt(), quad());
-    diagnostics::passTimerBegin(1);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Fields);
     analysis_.runFields(config_, params, frame, targets_, interval_, quad());
     frame.entry.apply();
     onAfterAnalysis();
@@ -88,22 +87,22 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
 
     const std::vector<ScatterDraw> draws = config_.scatter ? scatterDraws(frame.scaled) : std::vector<ScatterDraw>{};
 
-    diagnostics::passTimerBegin(2);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Hist);
     effectStage_.runHist(config_, params, frame, targets_, quad());
-    diagnostics::passTimerBegin(3);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Pre);
     effectStage_.runPre(config_, frame, targets_, programs, draws, quad());
-    diagnostics::passTimerBegin(4);
+    diagnostics::passTimerBegin(diagnostics::PassSection::State);
     effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
-    diagnostics::passTimerBegin(5);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Main);
     effectStage_.runScatter(config_, frame, targets_, programs, draws);
     // The SDK sent its uniforms to the full program; a variant gets the same, before the
     // main pass sets its own.
     programs.main = &mainVariants_.select(params, mainShader(), *this);
     if (programs.main != &mainShader()) SendDefaultUniforms(*programs.main);
     const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
-    diagnostics::passTimerBegin(6);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Blit);
     effectStage_.runBlit(path, frame, targets_, quad());
-    diagnostics::passTimerBegin(7);
+    diagnostics::passTimerBegin(diagnostics::PassSection::Debris);
     if (path == OutputPath::Debris) debris_.run(config_, params, frame, targets_, interval_.dt(), quad());
 }
 

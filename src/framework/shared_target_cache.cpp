@@ -21,7 +21,7 @@ namespace {
 using EntryList = std::vector<std::unique_ptr<SharedTargetEntry>>;
 
 EntryList& entries() {
-    static EntryList list;  // made on first use, thread-safe; kept for the process
+    static EntryList list;  // made on first use (or by makeSharedTargetCache), thread-safe
     return list;
 }
 
@@ -68,6 +68,8 @@ void releaseSharedTarget(SharedTargetRef& reference) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == held; }),
                list.end());
 }
+
+void makeSharedTargetCache() { entries(); }
 
 int sharedTargetEntries() { return static_cast<int>(entries().size()); }
 

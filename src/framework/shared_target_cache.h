@@ -35,6 +35,10 @@ bool acquireSharedTarget(SharedTargetRef& reference, int width, int height);
 // Drops the hold; the last hold on an entry removes it and frees its target.
 void releaseSharedTarget(SharedTargetRef& reference);
 
+// Makes the process-wide cache now rather than on first use. Static objects made after
+// it are destroyed before it, so they may still release their holds into it.
+void makeSharedTargetCache();
+
 // For tests: the number of entries (all contexts, or one), and the count of one entry
 // (0 when absent).
 int sharedTargetEntries();

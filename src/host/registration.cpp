@@ -2,6 +2,8 @@
 
 #include "effects/red_particles/vyrn_zir_evarodive.h"
 #include "ffgl/gl_loader.h"
+#include "ffgl/program.h"
+#include "framework/shared_target_cache.h"
 
 namespace fx {
 namespace {
@@ -22,8 +24,16 @@ ffgl::PluginDescription zirEvarodiveDescription() {
     return description;
 }
 
+// The process-wide caches are made before the plug-in object, so they are destroyed after
+// it: instances a host leaves alive when it unloads the library release into live caches.
+ffgl::Plugin makePlugin() {
+    ffglex::makeProgramCache();
+    makeSharedTargetCache();
+    return ffgl::Plugin(zirEvarodiveDescription());
+}
+
 // Built when the library loads, so the record exists before the host's first call.
-ffgl::Plugin gPlugin(zirEvarodiveDescription());
+ffgl::Plugin gPlugin = makePlugin();
 
 }  // namespace
 

@@ -60,19 +60,16 @@ protected:
 TEST_F(HostileHostTest, ParameterValuesThatAreNoNumbersAreRefusedAndTheLastValueStays) {
     Instance instance(host_, kWidth, kHeight, GL_RGBA32F);
     for (const fxhost::ParameterInfo& p : description_.parameters) {
+        // An option away from element 0, which a refused value used to select.
+        if (p.type == ffgl::kTypeOption) {
+            ASSERT_TRUE(instance.setParameter(p.index, static_cast<float>(p.elements.size() - 1))) << p.name;
+        }
         for (float value : {kInf, -kInf, -kNaN, kNaN}) {
             SCOPED_TRACE(p.name + " = " + std::to_string(value));
             const std::uint32_t before = parameterBits(instance, p.index);
-            const bool taken = instance.setParameter(p.index, value);
-            if (p.type == ffgl::kTypeOption) {
-                // An option takes anything outside its list as its first element.
-                EXPECT_TRUE(taken);
-                EXPECT_EQ(parameterBits(instance, p.index), ffgl::floatToBits(0.0f));
-                instance.setParameter(p.index, p.defaultValue);
-            } else {
-                EXPECT_FALSE(taken);
-                EXPECT_EQ(parameterBits(instance, p.index), before);
-            }
+            // Ranged and option parameters alike refuse them and keep the last value.
+            EXPECT_FALSE(instance.setParameter(p.index, value));
+            EXPECT_EQ(parameterBits(instance, p.index), before);
         }
     }
     for (int frame = 0; frame < 3; ++frame) expectFiniteFrame(instance, frame, "after values that are no numbers");

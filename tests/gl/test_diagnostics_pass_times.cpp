@@ -16,6 +16,7 @@
 
 namespace {
 
+using fx::diagnostics::PassSection;
 using fx::diagnostics::PassTimes;
 using ffglex::GlKind;
 using ffglex::liveGlObjects;
@@ -39,9 +40,10 @@ protected:
     // in "main", then the frame end.
     template <typename Begin, typename End>
     void frame(Begin begin, End end) {
-        for (int section = 0; section < 8; ++section) {
+        for (size_t k = 0; k < fx::diagnostics::kPassSections; ++k) {
+            const auto section = static_cast<PassSection>(k);
             begin(section);
-            if (section == 5) {
+            if (section == PassSection::Main) {
                 const std::vector<float> texels = fxtest::drawToFloats(program_, 16, 16);
                 ASSERT_EQ(texels.size(), 16u * 16u * 4u);
                 EXPECT_EQ(texels[1], 0.5f);
@@ -57,7 +59,7 @@ TEST_F(PassTimesTest, SwitchedOffMakesNoQueriesAndPrintsNothing) {
     const int before = liveGlObjects(GlKind::Query);
     std::vector<std::string> lines;
     PassTimes times(false, [&](const std::string& line) { lines.push_back(line); });
-    for (int k = 0; k < 60; ++k) frame([&](int s) { times.begin(s); }, [&] { times.frameEnd(); });
+    for (int k = 0; k < 60; ++k) frame([&](PassSection s) { times.begin(s); }, [&] { times.frameEnd(); });
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(liveGlObjects(GlKind::Query), before);
 }
@@ -69,7 +71,7 @@ TEST_F(PassTimesTest, PrintsTheEightSectionsEveryThirtyFramesOfAllInstances) {
     {
         PassTimes times(true, [&](const std::string& line) { lines.push_back(line); });
         for (int k = 1; k <= 60; ++k) {
-            frame([&](int s) { times.begin(s); }, [&] { times.frameEnd(); });
+            frame([&](PassSection s) { times.begin(s); }, [&] { times.frameEnd(); });
             if (printedAt.size() < lines.size()) printedAt.push_back(k);
             if (k == 1) {
                 EXPECT_EQ(liveGlObjects(GlKind::Query), before + 8);
@@ -88,9 +90,9 @@ TEST_F(PassTimesTest, PrintsTheEightSectionsEveryThirtyFramesOfAllInstances) {
 TEST_F(PassTimesTest, FrameThatEndsEarlyIsClosedByTheNextSectionStart) {
     std::vector<std::string> lines;
     PassTimes times(true, [&](const std::string& line) { lines.push_back(line); });
-    times.begin(0);
-    times.begin(1);  // the frame fails here: no frame end
-    for (int k = 0; k < 30; ++k) frame([&](int s) { times.begin(s); }, [&] { times.frameEnd(); });
+    times.begin(PassSection::Stab);
+    times.begin(PassSection::Fields);  // the frame fails here: no frame end
+    for (int k = 0; k < 30; ++k) frame([&](PassSection s) { times.begin(s); }, [&] { times.frameEnd(); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], kLine)) << lines[0];
     // The fixture checks that no GL error (such as a query begun twice) was left behind.
@@ -102,7 +104,7 @@ TEST_F(PassTimesTest, SwitchIsNotReadAgainAfterLoad) {
     ::setenv("FX_PASS_TIMES", "1", 1);
     testing::internal::CaptureStderr();
     for (int k = 0; k < 30; ++k)
-        frame([](int s) { fx::diagnostics::passTimerBegin(s); }, [] { fx::diagnostics::passTimesFrameEnd(); });
+        frame([](PassSection s) { fx::diagnostics::passTimerBegin(s); }, [] { fx::diagnostics::passTimesFrameEnd(); });
     const std::string printed = testing::internal::GetCapturedStderr();
     ::unsetenv("FX_PASS_TIMES");
     EXPECT_FALSE(fx::diagnostics::passTimes().enabled());
@@ -115,7 +117,7 @@ TEST_F(PassTimesTest, ChildProcessPrintsToStandardError) {
     if (!std::getenv("FX_PASS_TIMES_CHILD")) GTEST_SKIP() << "only in the child process";
     ASSERT_TRUE(fx::diagnostics::passTimes().enabled());
     for (int k = 0; k < 60; ++k)
-        frame([](int s) { fx::diagnostics::passTimerBegin(s); }, [] { fx::diagnostics::passTimesFrameEnd(); });
+        frame([](PassSection s) { fx::diagnostics::passTimerBegin(s); }, [] { fx::diagnostics::passTimesFrameEnd(); });
 }
 
 TEST_F(PassTimesTest, SwitchSetBeforeLoadPrintsALineEveryThirtyFrames) {

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,56 @@ TEST_F(ProgramTest, IdenticalTextsShareOneReferenceCountedProgram) {
     other.release();
     EXPECT_EQ(ffglex::cachedProgramCount(), before);
     EXPECT_EQ(ffglex::liveGlObjects(ffglex::GlKind::Program), liveBefore);
+}
+
+// A name is deleted only in the context that made it. Released with no context current (a
+// host unloading the library after releasing its context) or with another one current,
+// it is only forgotten: no GL call, and the other context's object of that name stays.
+TEST_F(ProgramTest, NamesAreDeletedOnlyInTheContextThatMadeThem) {
+    using ffglex::GlKind;
+    const int textures = ffglex::liveGlObjects(GlKind::Texture);
+    const int programs = ffglex::liveGlObjects(GlKind::Program);
+    const int cached = ffglex::cachedProgramCount();
+    // A generated name becomes a texture when first bound.
+    auto boundTexture = [] {
+        ffglex::Texture texture = ffglex::Texture::create();
+        ffglex::Scoped2DTextureBinding bound(texture.id());
+        return texture;
+    };
+    GLuint textureName = 0, programName = 0;
+    {
+        ffglex::Texture texture = boundTexture();
+        ffglex::Program program;
+        ASSERT_TRUE(program.compile(fxtest::passThroughVertexShader(), kUvFragment));
+        textureName = texture.id();
+        programName = program.id();
+        fxtest::NoCurrentContext none;
+        texture.reset();
+        program.release();
+    }
+    EXPECT_TRUE(glIsTexture(textureName)) << "deleted with no context current";
+    EXPECT_TRUE(glIsProgram(programName)) << "deleted with no context current";
+    EXPECT_EQ(ffglex::liveGlObjects(GlKind::Texture), textures);
+    EXPECT_EQ(ffglex::liveGlObjects(GlKind::Program), programs);
+    EXPECT_EQ(ffglex::cachedProgramCount(), cached);
+    glDeleteTextures(1, &textureName);
+    glDeleteProgram(programName);
+
+    ffglex::Texture mine = boundTexture();
+    const GLuint mineName = mine.id();
+    {
+        fxtest::OtherContext other;
+        ASSERT_TRUE(other.current());
+        // Names in the other context up to the one this context's texture has.
+        std::vector<ffglex::Texture> theirs;
+        while (theirs.empty() || theirs.back().id() < mineName) theirs.push_back(boundTexture());
+        ASSERT_EQ(theirs.back().id(), mineName);
+        mine.reset();
+        EXPECT_TRUE(glIsTexture(mineName)) << "the other context's texture of the same name was deleted";
+    }
+    EXPECT_TRUE(glIsTexture(mineName)) << "deleted from another context";
+    glDeleteTextures(1, &mineName);
+    EXPECT_EQ(ffglex::liveGlObjects(GlKind::Texture), textures);
 }
 
 TEST_F(ProgramTest, CompileErrorsAreLoggedWithTheirStagePrefix) {

@@ -114,6 +114,15 @@ OtherContext::~OtherContext() {
     if (context_) eglDestroyContext(shared.display, static_cast<EGLContext>(context_));
 }
 
+NoCurrentContext::NoCurrentContext() {
+    eglMakeCurrent(sharedContext().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+NoCurrentContext::~NoCurrentContext() {
+    const SharedContext& shared = sharedContext();
+    eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context);
+}
+
 const void* sharedContextKey() { return sharedContext().context; }
 
 const char* passThroughVertexShader() {

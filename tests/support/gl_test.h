@@ -43,6 +43,16 @@ private:
     bool current_ = false;
 };
 
+// Leaves no GL context current for its scope, as a host that released its context does;
+// then makes the fixture's context current again.
+class NoCurrentContext {
+public:
+    NoCurrentContext();
+    ~NoCurrentContext();
+    NoCurrentContext(const NoCurrentContext&) = delete;
+    NoCurrentContext& operator=(const NoCurrentContext&) = delete;
+};
+
 // The fixture's context (the key the plug-in's caches see).
 const void* sharedContextKey();
 

@@ -80,21 +80,32 @@ TEST(DebrisMaterial, TheTenPresetsHoldTheirExactValues) {
     }
 }
 
-TEST(MaterialOption, LabelsMatchTheCommonParameterAndPickTheirRows) {
+// Each label of the "Material" parameter, chosen by its index as a host does, switches
+// debris and picks its preset.
+TEST(MaterialOption, EachLabelOfTheParameterPicksItsPreset) {
     ffglqs::ParamList params;
     fx::appendCommonParams(params, false, 0);
     const ffglqs::Param* material = params.find("Material");
     ASSERT_NE(material, nullptr);
+    constexpr int kAuto = -1;  // the effect's Auto row
+    const struct {
+        const char* label;
+        bool debris;
+        int row;
+    } cases[] = {
+        {"None", false, kAuto},  {"Auto", true, kAuto},  {"Fragment", true, 0}, {"Solid", true, 1},
+        {"Leaf Paper", true, 2}, {"Water", true, 3},     {"Viscous", true, 4},  {"Gas Fire", true, 5},
+        {"Light", true, 6},      {"Sparks", true, 7},    {"Sand Dust", true, 8}, {"Digital", true, 9},
+    };
     const std::vector<std::string>& labels = material->elements();
-    ASSERT_EQ(labels.size(), fx::debris::kMaterialOptions.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i], fx::debris::kMaterialOptions[i].label);
-
-    const int expectedRows[] = {fx::debris::kNoMaterial, fx::debris::kAutoMaterial, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_EQ(labels.size(), std::size(cases));
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(fx::debris::kMaterialOptions[i].row, expectedRows[i]) << labels[i];
-        if (i >= 2) {
-            EXPECT_EQ(fx::debris::materialRowFor(static_cast<float>(i), 7), expectedRows[i]) << labels[i];
-        }
+        EXPECT_EQ(labels[i], cases[i].label);
+        const float index = static_cast<float>(i);
+        EXPECT_EQ(fx::debris::debrisWanted(index, 1.0f), cases[i].debris) << labels[i];
+        for (int autoRow : {2, 7})
+            EXPECT_EQ(fx::debris::materialRowFor(index, autoRow), cases[i].row == kAuto ? autoRow : cases[i].row)
+                << labels[i] << " with Auto row " << autoRow;
     }
 }
 

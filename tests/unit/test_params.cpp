@@ -10,23 +10,30 @@
 using ffglqs::ParamOption;
 using ffglqs::ParamRange;
 
-TEST(ParamOption, ValueSelectsElementOrFallsBackToZero) {
+TEST(ParamOption, ValueSelectsElementFallsBackToZeroAndRefusesNoNumbers) {
+    using L = std::numeric_limits<float>;
     const struct {
         const char* name;
         float sent;
-        float stored;
+        bool taken;
+        float stored;  // the option held 2 ("75%") before the value was sent
     } cases[] = {
-        {"exact index", 2.0f, 2.0f},
-        {"rounds to nearest", 1.4f, 1.0f},
-        {"last label", 3.0f, 3.0f},
-        {"past the last label", 4.0f, 0.0f},
-        {"negative", -1.0f, 0.0f},
-        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
-        {"infinity", std::numeric_limits<float>::infinity(), 0.0f},
+        {"exact index", 3.0f, true, 3.0f},
+        {"rounds to nearest", 1.4f, true, 1.0f},
+        {"first label", 0.0f, true, 0.0f},
+        {"past the last label", 4.0f, true, 0.0f},
+        {"negative", -1.0f, true, 0.0f},
+        {"largest float", L::max(), true, 0.0f},
+        {"lowest float", L::lowest(), true, 0.0f},
+        {"NaN", L::quiet_NaN(), false, 2.0f},
+        {"negative NaN", -L::quiet_NaN(), false, 2.0f},
+        {"infinity", L::infinity(), false, 2.0f},
+        {"negative infinity", -L::infinity(), false, 2.0f},
     };
     for (const auto& c : cases) {
         ParamOption option("Render_Scale", {"Auto", "Full", "75%", "50%"}, 1);
-        option.setValue(c.sent);
+        ASSERT_TRUE(option.setValue(2.0f));
+        EXPECT_EQ(option.setValue(c.sent), c.taken) << c.name;
         EXPECT_EQ(option.value(), c.stored) << c.name;
     }
 }

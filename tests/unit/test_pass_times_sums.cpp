@@ -8,6 +8,7 @@
 
 namespace {
 
+using fx::diagnostics::PassSection;
 using fx::diagnostics::PassTimeSums;
 using fx::diagnostics::passTimesLine;
 
@@ -24,10 +25,10 @@ TEST(PassTimeSums, PrintsEveryThirtiethFrameAndStartsOver) {
     for (int frame = 1; frame <= 90; ++frame) {
         // The first 30 frames spend 1 ms in "stab" and 2 ms in "main"; later ones 3 ms in "debris".
         if (frame <= 30) {
-            sums.add(0, 1.0);
-            sums.add(5, 2.0);
+            sums.add(PassSection::Stab, 1.0);
+            sums.add(PassSection::Main, 2.0);
         } else {
-            sums.add(7, 3.0);
+            sums.add(PassSection::Debris, 3.0);
         }
         if (const auto line = sums.frameEnd()) {
             printedAt.push_back(frame);
