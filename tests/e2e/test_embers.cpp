@@ -65,7 +65,14 @@ double reachAroundPerformer(bool moving) {
     return fxtest::emberReachPixels(kHeight, travel) + (moving ? kMaskLagFrames * performerStep() : 0.0);
 }
 
-class EmberTest : public fxtest::EffectClipTest {};
+// Ember generations follow `time`; the host's clock (FX_DEMO_CLOCK) makes it the host
+// time of each frame rather than the wall clock, so the counts below do not depend on
+// how fast the machine draws.
+class EmberTest : public fxtest::EffectClipTest {
+protected:
+    static void SetUpTestSuite() { setenv("FX_DEMO_CLOCK", "1", 1); }
+    static void TearDownTestSuite() { unsetenv("FX_DEMO_CLOCK"); }
+};
 
 TEST_F(EmberTest, EmbersGlowOnTheMovingPerformerAndReachNoFurtherThanTheyCanTravel) {
     Instance instance(host_, kWidth, kHeight);
