@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "fxhost/option_rules.h"
+
 #include "fxhost/background.h"
 
 namespace fxhost {
@@ -54,11 +56,7 @@ void parseParameter(const std::string& text, CliOptions& options) {
     options.parameters.push_back({text.substr(0, equals), text.substr(equals + 1)});
 }
 
-struct OptionRule {
-    const char* name;
-    bool takesValue;
-    std::function<void(const std::string& value, CliOptions& options)> apply;
-};
+using OptionRule = fxhost::OptionRule<CliOptions>;
 
 const std::vector<OptionRule>& optionRules() {
     static const std::vector<OptionRule> rules = {
@@ -90,28 +88,7 @@ const std::vector<OptionRule>& optionRules() {
 
 CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
     CliOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        // "--name value" or "--name=value"
-        std::string name = arguments[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            inlineValue = true;
-        }
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& r : optionRules())
-            if (name == r.name) rule = &r;
-        if (!rule) throw UsageError("unknown argument '" + arguments[i] + "'");
-        if (rule->takesValue && !inlineValue) {
-            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-            value = arguments[++i];
-        } else if (!rule->takesValue && inlineValue) {
-            throw UsageError(name + " takes no value");
-        }
-        rule->apply(value, options);
-    }
+    applyOptionRules(arguments, optionRules(), options);
     if (options.help) return options;
     if (options.pluginPath.empty()) throw UsageError("--plugin PATH is required");
     if (!options.inputFile.empty() && !options.inputDir.empty()) throw UsageError("--input and --input-dir exclude each other");

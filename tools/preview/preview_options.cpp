@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "fxhost/option_rules.h"
+
 namespace preview {
 namespace {
 
@@ -44,11 +46,7 @@ void parseParameter(const std::string& text, PreviewOptions& options) {
     options.parameters.push_back({text.substr(0, equals), text.substr(equals + 1)});
 }
 
-struct OptionRule {
-    const char* name;
-    bool takesValue;
-    std::function<void(const std::string& value, PreviewOptions& options)> apply;
-};
+using OptionRule = fxhost::OptionRule<PreviewOptions>;
 
 const std::vector<OptionRule>& optionRules() {
     static const std::vector<OptionRule> rules = {
@@ -75,27 +73,7 @@ const std::vector<OptionRule>& optionRules() {
 
 PreviewOptions parsePreviewCommandLine(const std::vector<std::string>& arguments) {
     PreviewOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::string value;
-        bool inlineValue = false;
-        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            inlineValue = true;
-        }
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& r : optionRules())
-            if (name == r.name) rule = &r;
-        if (!rule) throw UsageError("unknown argument '" + arguments[i] + "'");
-        if (rule->takesValue && !inlineValue) {
-            if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
-            value = arguments[++i];
-        } else if (!rule->takesValue && inlineValue) {
-            throw UsageError(name + " takes no value");
-        }
-        rule->apply(value, options);
-    }
+    applyOptionRules(arguments, optionRules(), options);
     if (options.help) return options;
     if (options.pluginPath.empty()) throw UsageError("--plugin PATH is required");
     const int inputs = !options.inputDir.empty() + !options.videoPath.empty() + !options.cameraPath.empty();
