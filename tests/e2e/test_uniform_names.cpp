@@ -1,0 +1,132 @@
+// Every uniform name the plug-in sets on a program is an active uniform of that program,
+// on every output path ("Render_Scale", "Material"), with the 3D looks off, on and one at
+// a time, and with both mask sources; the names that may be absent are listed with the
+// reason. A uniform renamed in the GLSL and not in the C++ fails here. The plug-in is
+// linked into the test so that its record of the names set can be read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/plugin_fixture.h"
+#include "ffgl/uniform_record.h"
+#include "fxhost/input_texture.h"
+#include "fxhost/instance.h"
+#include "fxhost/plugin_description.h"
+#include "fxhost/sample_clip.h"
+#include "fxlinked/linked_plugin.h"
+
+namespace {
+
+using fxhost::Instance;
+
+struct OptionalUniform {
+    const char* name;
+    const char* reason;
+};
+
+// Names set on a program that may declare no active uniform by them.
+const OptionalUniform kOptional[] = {
+    {"placeholder", "x"},
+};
+
+const char* reasonFor(const std::string& name) {
+    for (const OptionalUniform& optional : kOptional)
+        if (name == optional.name) return optional.reason;
+    return nullptr;
+}
+
+struct Setting {
+    std::string name;
+    float renderScale;  // option index: 1 full, 3 half
+    float material;     // option index: 0 "None", 1 "Auto"
+    float studio3D, volume3D;
+    float maskSource;   // option index: 0 alpha, 1 luma key
+};
+
+// Every output path with every combination of the looks and both mask sources.
+std::vector<Setting> allSettings() {
+    const struct {
+        const char* name;
+        float renderScale, material;
+    } paths[] = {{"direct", 1, 0}, {"half scale", 3, 0}, {"debris", 1, 1}};
+    const struct {
+        const char* name;
+        float studio3D, volume3D;
+    } looks[] = {{"looks off", 0, 0}, {"Studio_3D", 0.8f, 0}, {"Volume_3D", 0, 0.7f}, {"both looks", 0.8f, 0.7f}};
+    const struct {
+        const char* name;
+        float index;
+    } masks[] = {{"alpha mask", 0}, {"luma key", 1}};
+    std::vector<Setting> settings;
+    for (const auto& path : paths)
+        for (const auto& look : looks)
+            for (const auto& mask : masks)
+                settings.push_back({std::string(path.name) + ", " + look.name + ", " + mask.name, path.renderScale,
+                                    path.material, look.studio3D, look.volume3D, mask.index});
+    return settings;
+}
+
+class UniformNamesTest : public ::testing::Test {
+protected:
+    UniformNamesTest()
+        : plugin_(&fxlinked::plugMain, "linked plug-in"), context_(fxtest::debugContext()), host_(plugin_, *context_) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(host_.initialise());
+        description_ = fxhost::queryDescription(host_);
+        ffglex::recordUniforms(true);
+    }
+    void TearDown() override {
+        ffglex::recordUniforms(false);
+        host_.deinitialise();
+        for (const fxhost::GlStateViolation& v : host_.violations()) ADD_FAILURE() << describeViolation(v);
+    }
+
+    bool drawFrame(Instance& instance, fxhost::InputTexture& input, int index, const Setting& s) {
+        input.upload(fxhost::performerFrame(instance.width(), instance.height(), index));
+        return instance.setParameter(description_, "Render_Scale", s.renderScale) &&
+               instance.setParameter(description_, "Material", s.material) &&
+               instance.setParameter(description_, "Studio_3D", s.studio3D) &&
+               instance.setParameter(description_, "Volume_3D", s.volume3D) &&
+               instance.setParameter(description_, "Mask_Source", s.maskSource) &&
+               instance.setTime(index / 30.0) && instance.process(input);
+    }
+
+    fxhost::Plugin plugin_;
+    std::unique_ptr<fxhost::GlContext> context_;
+    fxhost::Host host_;
+    fxhost::PluginDescription description_;
+};
+
+TEST_F(UniformNamesTest, EveryNameSetOnEveryProgramIsAnActiveUniformOrListedAsOptional) {
+    constexpr int kFramesPerSetting = 2;
+    std::set<unsigned> programsSet;
+    std::set<std::string> optionalSeen;
+    Instance instance(host_, 64, 36);
+    fxhost::InputTexture input;
+    int index = 0;
+    for (const Setting& setting : allSettings()) {
+        SCOPED_TRACE(setting.name);
+        for (int frame = 0; frame < kFramesPerSetting; ++frame) ASSERT_TRUE(drawFrame(instance, input, index++, setting));
+        const ffglex::UniformRecord record = ffglex::takeUniformRecord();
+        programsSet.insert(record.programs.begin(), record.programs.end());
+        for (const ffglex::UniformMiss& miss : record.misses) {
+            if (reasonFor(miss.name)) {
+                optionalSeen.insert(miss.name);
+                continue;
+            }
+            ADD_FAILURE() << "program " << miss.program << " (" << miss.title << ") has no active uniform \""
+                          << miss.name << "\"";
+        }
+    }
+    // Every program the plug-in built had its names checked.
+    EXPECT_EQ(static_cast<int>(programsSet.size()), fxlinked::cachedProgramsIn(fxlinked::currentContextKey()));
+    for (const OptionalUniform& optional : kOptional)
+        EXPECT_EQ(optionalSeen.count(optional.name), 1u)
+            << "\"" << optional.name << "\" is listed as optional but every program that is sent it declares it";
+}
+
+}  // namespace
