@@ -167,8 +167,7 @@ GLint Program::location(const char* name) {
     auto found = locations_.find(name);
     if (found == locations_.end()) found = locations_.emplace(name, glGetUniformLocation(id_, name)).first;
     const GLint location = found->second;
-    if (recordingUniforms())
-        noteUniform(id_, name, location >= 0, location >= 0 ? std::string() : fragmentTitle(id_, context_));
+    if (recordingUniforms()) noteUniform(id_, fragmentTitle(id_, context_), name, location >= 0);
     return location;
 }
 

@@ -4,16 +4,19 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <utility>
 
 namespace ffglex {
 namespace {
 
+struct Names {
+    std::string title;
+    std::set<std::string> set, missing;
+};
+
 struct Recorder {
     std::atomic<bool> on{false};
     std::mutex lock;
-    std::set<unsigned> programs;
-    std::map<std::pair<unsigned, std::string>, std::string> misses;  // (program, name) -> title
+    std::map<unsigned, Names> programs;
 };
 
 Recorder& recorder() {
@@ -27,29 +30,30 @@ void recordUniforms(bool on) {
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
     r.programs.clear();
-    r.misses.clear();
     r.on.store(on, std::memory_order_relaxed);
 }
 
 bool recordingUniforms() { return recorder().on.load(std::memory_order_relaxed); }
 
-UniformRecord takeUniformRecord() {
+std::vector<ProgramUniforms> takeUniformRecord() {
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
-    UniformRecord record;
-    record.programs.assign(r.programs.begin(), r.programs.end());
-    for (const auto& miss : r.misses) record.misses.push_back({miss.first.first, miss.second, miss.first.second});
+    std::vector<ProgramUniforms> record;
+    for (const auto& [program, names] : r.programs)
+        record.push_back({program, names.title, {names.set.begin(), names.set.end()},
+                          {names.missing.begin(), names.missing.end()}});
     r.programs.clear();
-    r.misses.clear();
     return record;
 }
 
-void noteUniform(unsigned program, const char* name, bool active, const std::string& title) {
+void noteUniform(unsigned program, const std::string& title, const char* name, bool active) {
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
     if (!r.on.load(std::memory_order_relaxed)) return;
-    r.programs.insert(program);
-    if (!active) r.misses.emplace(std::make_pair(program, std::string(name)), title);
+    Names& names = r.programs[program];
+    names.title = title;
+    names.set.insert(name);
+    if (!active) names.missing.insert(name);
 }
 
 }  // namespace ffglex

@@ -8,23 +8,19 @@
 
 namespace ffglex {
 
-struct UniformMiss {
-    unsigned program = 0;  // GL name of the program
-    std::string title;     // first comment line of its fragment text
-    std::string name;
-};
-
-struct UniformRecord {
-    std::vector<unsigned> programs;   // every program a name was set on, ascending
-    std::vector<UniformMiss> misses;  // once per program and name, by program then name
+struct ProgramUniforms {
+    unsigned program = 0;              // GL name of the program
+    std::string title;                 // first comment line of its fragment text
+    std::vector<std::string> set;      // every name set on it, ascending
+    std::vector<std::string> missing;  // those it has no active uniform for, ascending
 };
 
 // Switching on or off starts an empty record.
 void recordUniforms(bool on);
 bool recordingUniforms();
-// The record so far; recording goes on into an empty one.
-UniformRecord takeUniformRecord();
+// The record so far, by program; recording goes on into an empty one.
+std::vector<ProgramUniforms> takeUniformRecord();
 // Called by Program for every name it sets while recording.
-void noteUniform(unsigned program, const char* name, bool active, const std::string& title);
+void noteUniform(unsigned program, const std::string& title, const char* name, bool active);
 
 }  // namespace ffglex

@@ -5,7 +5,7 @@
 // linked into the test so that its record of the names set can be read.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,13 +27,25 @@ struct OptionalUniform {
     const char* reason;
 };
 
-// Names set on a program that may declare no active uniform by them.
-const OptionalUniform kOptional[] = {
-    {"placeholder", "x"},
+// A composed program (the main program, its variants without a look, the pre and state
+// programs) is sent every parameter value, the default uniforms and the shared fields,
+// whether or not its text reads them; the GLSL compiler removes the uniforms it does not
+// read. The parameter uniforms are declared from the parameter list itself, so they
+// cannot be misspelt; the other names that may be absent are these. Every other program
+// must have an active uniform for every name it is sent.
+const OptionalUniform kComposedOptional[] = {
+    {"bpm", "a default uniform, read by bodies that follow the beat"},
+    {"phase", "a default uniform, read by bodies that follow the bar"},
+    {"deltaTime", "a default uniform, read by bodies that integrate over time"},
+    {"frame", "a default uniform, read by bodies that count frames"},
+    {"beatClock", "a shared field; the pre pass and the looks need not read it"},
+    {"fieldTexel", "a shared field; a body that samples the mask field at its own texel need not read it"},
+    {"maskField", "a shared field; the pre pass and the main program without a look need not read it"},
+    {"preTexel", "sent with preTex to the main pass, which reads the table by texel index"},
 };
 
-const char* reasonFor(const std::string& name) {
-    for (const OptionalUniform& optional : kOptional)
+const char* composedReason(const std::string& name) {
+    for (const OptionalUniform& optional : kComposedOptional)
         if (name == optional.name) return optional.reason;
     return nullptr;
 }
@@ -103,30 +115,40 @@ protected:
 
 TEST_F(UniformNamesTest, EveryNameSetOnEveryProgramIsAnActiveUniformOrListedAsOptional) {
     constexpr int kFramesPerSetting = 2;
-    std::set<unsigned> programsSet;
-    std::set<std::string> optionalSeen;
+    std::set<std::string> parameters;
+    for (const fxhost::ParameterInfo& parameter : description_.parameters) parameters.insert(parameter.name);
+    auto sentEveryParameter = [&](const ffglex::ProgramUniforms& program) {
+        return std::includes(program.set.begin(), program.set.end(), parameters.begin(), parameters.end());
+    };
+    std::set<unsigned> programsChecked, composed;
+    std::set<std::string> optionalAbsent;
     Instance instance(host_, 64, 36);
     fxhost::InputTexture input;
     int index = 0;
     for (const Setting& setting : allSettings()) {
         SCOPED_TRACE(setting.name);
         for (int frame = 0; frame < kFramesPerSetting; ++frame) ASSERT_TRUE(drawFrame(instance, input, index++, setting));
-        const ffglex::UniformRecord record = ffglex::takeUniformRecord();
-        programsSet.insert(record.programs.begin(), record.programs.end());
-        for (const ffglex::UniformMiss& miss : record.misses) {
-            if (reasonFor(miss.name)) {
-                optionalSeen.insert(miss.name);
-                continue;
+        for (const ffglex::ProgramUniforms& program : ffglex::takeUniformRecord()) {
+            programsChecked.insert(program.program);
+            const bool isComposed = sentEveryParameter(program);
+            if (isComposed) composed.insert(program.program);
+            for (const std::string& name : program.missing) {
+                if (isComposed && (parameters.count(name) || composedReason(name))) {
+                    optionalAbsent.insert(name);
+                    continue;
+                }
+                ADD_FAILURE() << "program " << program.program << " (" << program.title
+                              << ") has no active uniform \"" << name << "\"";
             }
-            ADD_FAILURE() << "program " << miss.program << " (" << miss.title << ") has no active uniform \""
-                          << miss.name << "\"";
         }
     }
-    // Every program the plug-in built had its names checked.
-    EXPECT_EQ(static_cast<int>(programsSet.size()), fxlinked::cachedProgramsIn(fxlinked::currentContextKey()));
-    for (const OptionalUniform& optional : kOptional)
-        EXPECT_EQ(optionalSeen.count(optional.name), 1u)
-            << "\"" << optional.name << "\" is listed as optional but every program that is sent it declares it";
+    // Every program the plug-in built had its names checked: the analysis, debris and
+    // output-copy programs, and the pre program with the main program and its variants.
+    EXPECT_EQ(static_cast<int>(programsChecked.size()), fxlinked::cachedProgramsIn(fxlinked::currentContextKey()));
+    EXPECT_EQ(composed.size(), 5u) << "the pre program, the main program and its three variants";
+    for (const OptionalUniform& optional : kComposedOptional)
+        EXPECT_EQ(optionalAbsent.count(optional.name), 1u)
+            << "\"" << optional.name << "\" is listed as optional but every program sent it reads it";
 }
 
 }  // namespace

@@ -59,15 +59,15 @@ TEST_F(UniformRecordTest, ReportsEachSetNameTheProgramHasNoActiveUniformFor) {
         ASSERT_TRUE(program.compile(fxtest::passThroughVertexShader(), kGainFragment));
         ffglex::recordUniforms(c.recording);
         c.set(program);
-        const ffglex::UniformRecord record = ffglex::takeUniformRecord();
-        std::vector<std::string> misses;
-        for (const ffglex::UniformMiss& miss : record.misses) {
-            misses.push_back(miss.name);
-            EXPECT_EQ(miss.program, program.id());
-            EXPECT_EQ(miss.title, "Gain probe.");
+        const std::vector<ffglex::ProgramUniforms> record = ffglex::takeUniformRecord();
+        if (!c.recording) {
+            EXPECT_TRUE(record.empty());
+            continue;
         }
-        EXPECT_EQ(misses, c.misses);
-        EXPECT_EQ(record.programs, c.recording ? std::vector<unsigned>{program.id()} : std::vector<unsigned>{});
+        ASSERT_EQ(record.size(), 1u);
+        EXPECT_EQ(record[0].program, program.id());
+        EXPECT_EQ(record[0].title, "Gain probe.");
+        EXPECT_EQ(record[0].missing, c.misses);
         ffglex::recordUniforms(false);
     }
 }
@@ -79,9 +79,10 @@ TEST_F(UniformRecordTest, ReportsANameLookedUpBeforeRecordingBegan) {
     program.setFloat("gian", 1.0f);
     ffglex::recordUniforms(true);
     program.setFloat("gian", 1.0f);
-    const ffglex::UniformRecord record = ffglex::takeUniformRecord();
-    ASSERT_EQ(record.misses.size(), 1u);
-    EXPECT_EQ(record.misses[0].name, "gian");
+    const std::vector<ffglex::ProgramUniforms> record = ffglex::takeUniformRecord();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].set, std::vector<std::string>{"gian"});
+    EXPECT_EQ(record[0].missing, std::vector<std::string>{"gian"});
 }
 
 }  // namespace
