@@ -121,7 +121,7 @@ TEST_F(UniformNamesTest, EveryNameSetOnEveryProgramIsAnActiveUniformOrListedAsOp
         return std::includes(program.set.begin(), program.set.end(), parameters.begin(), parameters.end());
     };
     std::set<unsigned> programsChecked, composed;
-    std::set<std::string> optionalAbsent;
+    std::set<std::string> optionalAbsent, faults;
     Instance instance(host_, 64, 36);
     fxhost::InputTexture input;
     int index = 0;
@@ -137,8 +137,10 @@ TEST_F(UniformNamesTest, EveryNameSetOnEveryProgramIsAnActiveUniformOrListedAsOp
                     optionalAbsent.insert(name);
                     continue;
                 }
-                ADD_FAILURE() << "program " << program.program << " (" << program.title
-                              << ") has no active uniform \"" << name << "\"";
+                // Reported once, with the first setting it showed in.
+                const std::string fault = "program " + std::to_string(program.program) + " (" + program.title +
+                                          ") has no active uniform \"" + name + "\"";
+                if (faults.insert(fault).second) ADD_FAILURE() << fault;
             }
         }
     }
