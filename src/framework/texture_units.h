@@ -21,7 +21,8 @@ constexpr FixedSampler kPreTex{4, "preTex"};
 constexpr FixedSampler kPhysField{5, "physField"};
 constexpr FixedSampler kRevealField{6, "revealField"};
 constexpr FixedSampler kStateTex{8, "stateTex"};
-constexpr FixedSampler kEchoTex[kMaxEchoFrames] = {{9, "echoTex0"}, {10, "echoTex1"}, {11, "echoTex2"}, {12, "echoTex3"}};
+constexpr FixedSampler kEchoTex[kMaxEchoFrames] = {
+    {9, "echoTex0"}, {10, "echoTex1"}, {11, "echoTex2"}, {12, "echoTex3"}};
 constexpr FixedSampler kInertiaField{15, "inertiaField"};
 
 }  // namespace fx

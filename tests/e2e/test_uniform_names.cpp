@@ -127,7 +127,8 @@ TEST_F(UniformNamesTest, EveryNameSetOnEveryProgramIsAnActiveUniformOrListedAsOp
     int index = 0;
     for (const Setting& setting : allSettings()) {
         SCOPED_TRACE(setting.name);
-        for (int frame = 0; frame < kFramesPerSetting; ++frame) ASSERT_TRUE(drawFrame(instance, input, index++, setting));
+        for (int frame = 0; frame < kFramesPerSetting; ++frame)
+            ASSERT_TRUE(drawFrame(instance, input, index++, setting));
         for (const ffglex::ProgramUniforms& program : ffglex::takeUniformRecord()) {
             programsChecked.insert(program.program);
             const bool isComposed = sentEveryParameter(program);

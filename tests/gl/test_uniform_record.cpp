@@ -37,10 +37,19 @@ TEST_F(UniformRecordTest, ReportsEachSetNameTheProgramHasNoActiveUniformFor) {
         std::function<void(ffglex::Program&)> set;
         std::vector<std::string> misses;
     } cases[] = {
-        {"active names", true, [](ffglex::Program& p) { p.setFloat("gain", 2.0f); p.setVec2("offset", 0.0f, 1.0f); }, {}},
+        {"active names", true,
+         [](ffglex::Program& p) {
+             p.setFloat("gain", 2.0f);
+             p.setVec2("offset", 0.0f, 1.0f);
+         },
+         {}},
         {"misspelt name", true, [](ffglex::Program& p) { p.setFloat("gian", 2.0f); }, {"gian"}},
         {"misspelt twice, once reported", true,
-         [](ffglex::Program& p) { p.setFloat("gian", 2.0f); p.setFloat("gian", 3.0f); }, {"gian"}},
+         [](ffglex::Program& p) {
+             p.setFloat("gian", 2.0f);
+             p.setFloat("gian", 3.0f);
+         },
+         {"gian"}},
         {"wrong case", true, [](ffglex::Program& p) { p.setVec2("Offset", 0.0f, 0.0f); }, {"Offset"}},
         {"declared but unused", true, [](ffglex::Program& p) { p.setFloat("unused", 1.0f); }, {"unused"}},
         {"every setter", true,
