@@ -1,8 +1,10 @@
 #include "ffgl/program.h"
 
 #include "ffgl/gl_objects.h"
+#include "ffgl/uniform_record.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -90,6 +92,22 @@ GLuint linkProgram(const std::string& vertexText, const std::string& fragmentTex
     return program;
 }
 
+// The first comment line of a cached program's fragment text, naming it in the record of
+// uniform names.
+std::string fragmentTitle(GLuint program, const void* context) {
+    ProgramCache& programs = cache();
+    std::lock_guard<std::mutex> guard(programs.lock);
+    for (const auto& entry : programs.entries) {
+        if (std::get<0>(entry.first) != context || entry.second.program != program) continue;
+        const std::string& text = std::get<2>(entry.first);
+        const size_t start = text.find("// ");
+        if (start == std::string::npos) return {};
+        const size_t end = std::min(text.find('\n', start), text.size());
+        return text.substr(start + 3, end - start - 3);
+    }
+    return {};
+}
+
 }  // namespace
 
 Program::Program(Program&& other) noexcept
@@ -147,9 +165,9 @@ void Program::release() {
 GLint Program::location(const char* name) {
     if (!id_) return -1;
     auto found = locations_.find(name);
-    if (found != locations_.end()) return found->second;
-    const GLint location = glGetUniformLocation(id_, name);
-    locations_.emplace(name, location);
+    if (found == locations_.end()) found = locations_.emplace(name, glGetUniformLocation(id_, name)).first;
+    const GLint location = found->second;
+    if (recordingUniforms()) noteUniform(id_, fragmentTitle(id_, context_), name, location >= 0);
     return location;
 }
 

@@ -3,6 +3,7 @@
 #include "debris/materials.h"
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
+#include "framework/texture_units.h"
 
 #include <embedded_shaders.h>
 
@@ -11,27 +12,11 @@
 namespace fx {
 namespace {
 
-// Fixed units of the samplers the effect passes share with the main pass.
-enum Unit : GLuint {
-    kInputUnit = 0,
-    kMaskFieldUnit = 1,
-    kScatterUnit = 2,
-    kMotionFieldUnit = 3,
-    kPreUnit = 4,
-    kPhysFieldUnit = 5,
-    kRevealUnit = 6,
-    kStateUnit = 8,
-    kEchoUnit0 = 9,
-    kInertiaUnit = 15,
-};
-
-constexpr const char* kEchoSamplers[kMaxEchoFrames] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
-
 void addPre(const FXConfig& config, const FrameTargets& targets, ffglex::Program& program,
             ffglex::TextureUnitList& units) {
     if (!config.pre || !targets.preTex.valid()) return;
-    units.add(kPreUnit, targets.preTex.texture());
-    program.setInt("preTex", kPreUnit);
+    units.add(kPreTex.unit, targets.preTex.texture());
+    program.setInt(kPreTex.name, kPreTex.value());
     program.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
                     1.0f / static_cast<float>(targets.preSize.height));
 }
@@ -42,8 +27,8 @@ void addScatter(const FXConfig& config, const FrameTargets& targets, bool drawn,
                 ffglex::TextureUnitList& units) {
     if (!config.scatter) return;
     if (drawn) {
-        units.add(kScatterUnit, targets.scatterTex.texture());
-        program.setInt("scatterTex", kScatterUnit);
+        units.add(kScatterTex.unit, targets.scatterTex.texture());
+        program.setInt(kScatterTex.name, kScatterTex.value());
         program.setFloat("fxScatterMargin", static_cast<float>(config.scatterMargin));
     }
     program.setFloat("scatterOn", drawn ? 1.0f : 0.0f);
@@ -91,19 +76,19 @@ bool EffectStage::outputCopyReady() {
 
 void EffectStage::addSharedFields(const FXConfig& config, const FrameValues& frame, const FrameTargets& targets,
                                   ffglex::Program& program, ffglex::TextureUnitList& units) {
-    units.add(kInputUnit, frame.framePicture);
-    program.setInt("inputTexture", kInputUnit);
+    units.add(kInputTexture.unit, frame.framePicture);
+    program.setInt(kInputTexture.name, kInputTexture.value());
     program.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
-    units.add(kMaskFieldUnit, targets.maskField.newest().texture());
-    program.setInt("maskField", kMaskFieldUnit);
+    units.add(kMaskField.unit, targets.maskField.newest().texture());
+    program.setInt(kMaskField.name, kMaskField.value());
     program.setVec2("fieldTexel", frame.fieldTexelX, frame.fieldTexelY);
     program.setFloat("beatClock", frame.beatClock);
     if (config.motion) {
-        units.add(kMotionFieldUnit, targets.motionField.newest().texture());
-        program.setInt("motionField", kMotionFieldUnit);
+        units.add(kMotionField.unit, targets.motionField.newest().texture());
+        program.setInt(kMotionField.name, kMotionField.value());
     }
-    units.add(kPhysFieldUnit, targets.physField.newest().texture());
-    program.setInt("physField", kPhysFieldUnit);
+    units.add(kPhysField.unit, targets.physField.newest().texture());
+    program.setInt(kPhysField.name, kPhysField.value());
 }
 
 void EffectStage::runHist(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
@@ -121,10 +106,10 @@ void EffectStage::runHist(const FXConfig& config, const FrameParams& params, con
                                               : static_cast<double>(config.echoDelay);
     if (!ready || !echoCapture_.valid() || !(reset || gap >= delay)) return;
 
-    echoCapture_.setInt("inputTexture", kInputUnit);
+    echoCapture_.setInt(kInputTexture.name, kInputTexture.value());
     echoCapture_.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
     auto capture = [&](int slot) {
-        ffglex::drawPass(targets.echoTex[slot], echoCapture_, quad, {{kInputUnit, frame.framePicture}});
+        ffglex::drawPass(targets.echoTex[slot], echoCapture_, quad, {{kInputTexture.unit, frame.framePicture}});
         targets.echoTimes[slot] = now;
     };
     if (reset) {
@@ -197,8 +182,8 @@ void EffectStage::runState(const FXConfig& config, const FrameValues& frame, Fra
             state.setVec2("resolution", static_cast<float>(frame.entry.width), static_cast<float>(frame.entry.height));
             ffglex::TextureUnitList units;
             addSharedFields(config, frame, targets, state, units);
-            units.add(kStateUnit, targets.stateTex.newest().texture());
-            state.setInt("stateTex", kStateUnit);
+            units.add(kStateTex.unit, targets.stateTex.newest().texture());
+            state.setInt(kStateTex.name, kStateTex.value());
             state.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
                           1.0f / static_cast<float>(targets.stateSize.height));
             state.setFloat("stateDt", stateDt_);
@@ -247,30 +232,30 @@ OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& param
     addSharedFields(config, frame, targets, main, units);
     if (config.genericInertia) {
         if (frame.bigOutput && targets.inertiaField.valid()) {
-            units.add(kInertiaUnit, targets.inertiaField.texture());
-            main.setInt("inertiaField", kInertiaUnit);
+            units.add(kInertiaField.unit, targets.inertiaField.texture());
+            main.setInt(kInertiaField.name, kInertiaField.value());
         }
         main.setFloat("fxInertiaPre", frame.bigOutput && targets.inertiaField.valid() ? 1.0f : 0.0f);
     }
     if (config.motionReveal && targets.revealField.valid()) {
-        units.add(kRevealUnit, targets.revealField.newest().texture());
-        main.setInt("revealField", kRevealUnit);
+        units.add(kRevealField.unit, targets.revealField.newest().texture());
+        main.setInt(kRevealField.name, kRevealField.value());
     }
     const int echoCount = std::min(config.echoFrames, kMaxEchoFrames);
     if (echoCount > 0 && targets.echoSize.width > 0) {
         float ages[kMaxEchoFrames];
         for (int i = 0; i < kMaxEchoFrames; ++i) {
             const int slot = ((targets.echoNext - 1 - std::min(i, echoCount - 1)) % echoCount + echoCount) % echoCount;
-            units.add(kEchoUnit0 + static_cast<GLuint>(i), targets.echoTex[slot].texture());
-            main.setInt(kEchoSamplers[i], static_cast<int>(kEchoUnit0) + i);
+            units.add(kEchoTex[i].unit, targets.echoTex[slot].texture());
+            main.setInt(kEchoTex[i].name, kEchoTex[i].value());
             ages[i] = static_cast<float>(std::max(0.0, frame.hostTime - targets.echoTimes[slot]));
         }
         main.setVec4("echoAge", ages[0], ages[1], ages[2], ages[3]);
         main.setInt("echoCount", echoCount);
     }
     if (config.state && targets.stateTex.valid()) {
-        units.add(kStateUnit, targets.stateTex.newest().texture());
-        main.setInt("stateTex", kStateUnit);
+        units.add(kStateTex.unit, targets.stateTex.newest().texture());
+        main.setInt(kStateTex.name, kStateTex.value());
         main.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
                      1.0f / static_cast<float>(targets.stateSize.height));
         main.setFloat("stateDt", stateDt_);
