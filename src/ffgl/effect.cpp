@@ -18,32 +18,23 @@ void main() {
 }
 )";
 
-constexpr char kFragmentHeader[] = R"(#version 410 core
-out vec4 fragColor;
-uniform vec2 resolution;
+// The default uniforms every effect program may read, in both of its stages.
+constexpr char kDefaultUniforms[] = R"(uniform vec2 resolution;
 uniform float time;
 uniform float deltaTime;
 uniform int frame;
 uniform float bpm;
 uniform float phase;
-in vec2 i_uv;
 uniform sampler2D inputTexture;
 )";
 
-constexpr char kEffectVertexHeader[] = R"(#version 410 core
-uniform vec2 resolution;
-uniform float time;
-uniform float deltaTime;
-uniform int frame;
-uniform float bpm;
-uniform float phase;
-out vec2 i_uv;
-vec4 fragColor;
-uniform sampler2D inputTexture;
-)";
+// What each stage adds: the fragment stage reads i_uv and writes fragColor; a vertex stage
+// that runs effect code writes i_uv and keeps a local fragColor for the body to assign.
+constexpr char kFragmentStage[] = "#version 410 core\nout vec4 fragColor;\nin vec2 i_uv;\n";
+constexpr char kEffectVertexStage[] = "#version 410 core\nout vec2 i_uv;\nvec4 fragColor;\n";
 
-std::string withParameterUniforms(const char* header, const ParamList& params, const std::string& text) {
-    std::string source = header;
+std::string withParameterUniforms(const char* stage, const ParamList& params, const std::string& text) {
+    std::string source = std::string(stage) + kDefaultUniforms;
     for (const auto& param : params) source += "uniform float " + param->name() + ";\n";
     source += text;
     return source;
@@ -58,11 +49,11 @@ Effect::~Effect() = default;
 const char* Effect::VertexShaderSource() { return kVertexShader; }
 
 std::string Effect::FragmentSourceFor(const std::string& text) const {
-    return withParameterUniforms(kFragmentHeader, params_, text);
+    return withParameterUniforms(kFragmentStage, params_, text);
 }
 
 std::string Effect::VertexSourceFor(const std::string& text) const {
-    return withParameterUniforms(kEffectVertexHeader, params_, text);
+    return withParameterUniforms(kEffectVertexStage, params_, text);
 }
 
 FFResult Effect::InitGL(const FFGLViewportStruct& viewport) {
