@@ -44,12 +44,16 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     mainVariants_.setSource(effectBody, defines);
     if (config_.pre) preText_ = composePreText(effectBody);
     if (config_.state) stateText_ = composeStateText(effectBody);
-    if (config_.scatter) {
-        scatterSources_.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false));
-        scatterSources_.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true));
-        scatterSources_.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
-    }
+    if (config_.scatter) scatterSources_ = composeScatterSources(effectBody);
     SetFragmentShader(mainText_);
+}
+
+ScatterSources FXBase::composeScatterSources(const std::string& effectBody) const {
+    ScatterSources sources;
+    sources.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false));
+    sources.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true));
+    sources.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
+    return sources;
 }
 
 std::vector<FXBase::InitStep> FXBase::initSteps() {

@@ -80,6 +80,8 @@ private:
     // Hot reload: recomposes and compiles the programs from a changed body file; the last
     // good programs keep drawing when it does not compile (fx_base_reload.cpp).
     void reloadEffectBody(const FFGLTextureStruct& input);
+    // The scatter pass's program texts, composed from an effect body.
+    ScatterSources composeScatterSources(const std::string& effectBody) const;
 
     FXConfig config_;
     MainDefines defines_;
@@ -90,6 +92,9 @@ private:
     std::string stateText_;
     std::string scatterVertexText_, scatterFragmentText_;
     ScatterSources scatterSources_;
+    // The scatter draws depend only on the picture's size: made again when it changes.
+    std::vector<ScatterDraw> scatterDraws_;
+    Size scatterDrawsSize_;
     ffglex::Program stateProgram_;
     ffglex::Program preProgram_;
     MainVariants mainVariants_;  // the main program without the looks that are off

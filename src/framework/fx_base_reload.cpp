@@ -2,6 +2,7 @@
 // only when all of them compile; until then the last good ones keep drawing.
 #include "framework/fx_base.h"
 
+#include "ffgl/input_record.h"
 #include "platform/platform.h"
 
 namespace fx {
@@ -14,12 +15,7 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     const std::string mainText = composeMainText(*body, defines_);
     const std::string preText = config_.pre ? composePreText(*body) : std::string();
     const std::string stateText = config_.state ? composeStateText(*body) : std::string();
-    ScatterSources scatter;
-    if (config_.scatter) {
-        scatter.tableVertex = VertexSourceFor(composeScatterVertexText(*body, scatterVertexText_, false));
-        scatter.computedVertex = VertexSourceFor(composeScatterVertexText(*body, scatterVertexText_, true));
-        scatter.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
-    }
+    ScatterSources scatter = config_.scatter ? composeScatterSources(*body) : ScatterSources{};
     ffglex::Program main, pre, state, scatterCheck;
     const bool compiled = main.compile(VertexShaderSource(), FragmentSourceFor(mainText)) &&
                           (!config_.pre || pre.compile(VertexShaderSource(), FragmentSourceFor(preText))) &&
@@ -47,8 +43,8 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     }
     // The new main program has had none of this frame's uniforms yet.
     SendDefaultUniforms(mainShader());
-    mainShader().setVec2("maxUV", static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
-                         static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
+    const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
+    mainShader().setVec2("maxUV", maxUV.x, maxUV.y);
     reportEffectBody("effect body reloaded from '" + bodySource_->path() + "'");
 }
 

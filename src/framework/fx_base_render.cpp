@@ -85,7 +85,11 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.brandOverlay = [this] { onBrandOverlay(); };
     hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
-    const std::vector<ScatterDraw> draws = config_.scatter ? scatterDraws(frame.scaled) : std::vector<ScatterDraw>{};
+    if (config_.scatter && (scatterDraws_.empty() || scatterDrawsSize_ != frame.scaled)) {
+        scatterDraws_ = scatterDraws(frame.scaled);
+        scatterDrawsSize_ = frame.scaled;
+    }
+    const std::vector<ScatterDraw>& draws = scatterDraws_;
 
     diagnostics::passTimerBegin(diagnostics::PassSection::Hist);
     effectStage_.runHist(config_, params, frame, targets_, quad());
