@@ -3,16 +3,12 @@
 // texture unit once after linking.
 #pragma once
 
+#include "analysis/vec2.h"
 #include "ffgl/program.h"
 
 #include <initializer_list>
 
 namespace fx::analysis {
-
-struct Vec2 {
-    float x = 0.0f;
-    float y = 0.0f;
-};
 
 struct SamplerUnit {
     const char* name;

@@ -28,9 +28,13 @@ float motionDecay(float decayPer60, float dt) {
 
 float revealThreshold(float sens) { return 0.14f - 0.11f * sens; }
 
-bool inertiaLowpassRuns(bool genericInertia, int scaledWidth, int scaledHeight, float inertia) {
+bool inertiaFieldUsed(bool genericInertia, int scaledWidth, int scaledHeight) {
     const double pixels = static_cast<double>(scaledWidth) * static_cast<double>(scaledHeight);
-    return genericInertia && inertia > 0.0f && pixels > 4000000.0;
+    return genericInertia && pixels > 4000000.0;
+}
+
+bool inertiaLowpassRuns(bool genericInertia, int scaledWidth, int scaledHeight, float inertia) {
+    return inertiaFieldUsed(genericInertia, scaledWidth, scaledHeight) && inertia > 0.0f;
 }
 
 }  // namespace fx::analysis

@@ -36,8 +36,12 @@ float motionDecay(float decayPer60, float dt);
 // Change threshold of the reveal: 0.14 at "Motion_Sens" 0, 0.03 at 1.
 float revealThreshold(float sens);
 
-// Whether the once-per-frame inertia low-pass runs: generic inertia, "Inertia" above 0
-// and a scaled output above 4,000,000 pixels.
+// Whether the main pass reads the inertia field rather than low-passing the physics
+// itself: generic inertia and a scaled output above 4,000,000 pixels.
+bool inertiaFieldUsed(bool genericInertia, int scaledWidth, int scaledHeight);
+
+// Whether the once-per-frame inertia low-pass runs: the inertia field is used and
+// "Inertia" is above 0.
 bool inertiaLowpassRuns(bool genericInertia, int scaledWidth, int scaledHeight, float inertia);
 
 }  // namespace fx::analysis

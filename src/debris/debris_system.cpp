@@ -104,7 +104,7 @@ void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad)
     program.setInt("mShape", frame.material.mShape);
 
     // Into the framebuffer the caller has bound (the host's), over its whole viewport.
-    glViewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
+    ffglex::ScopedViewport viewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
     ffglex::ScopedShaderBinding boundProgram(program.id());
     ffglex::ScopedTextureUnits boundTextures(units);
     quad.draw();

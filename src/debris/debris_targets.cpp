@@ -7,7 +7,7 @@ namespace {
 
 void clear(const ffglex::RenderTarget& target) {
     ffglex::ScopedFBOBinding bound(target.framebuffer());
-    glViewport(0, 0, target.width(), target.height());
+    ffglex::ScopedViewport viewport(0, 0, target.width(), target.height());
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -33,14 +33,11 @@ bool DebrisTargets::ensure() {
         release();
         return false;
     }
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     for (int k = 0; k < 2; ++k) {
         for (const auto& pair : state_) clear(pair[k]);
         clear(atlas_[k]);
     }
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return true;
 }
 

@@ -81,16 +81,21 @@ void Effect::SendDefaultUniforms(ffglex::Program& program) const {
     for (const auto& param : params_) program.setFloat(param->name().c_str(), param->value());
 }
 
+void Effect::SendFrameUniforms(ffglex::Program& program, const FFGLTextureStruct& input) const {
+    SendDefaultUniforms(program);
+    const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
+    program.setVec2("maxUV", maxUV.x, maxUV.y);
+}
+
 FFResult Effect::ProcessOpenGL(const ProcessOpenGLStruct& frame) {
     // The clock steps before the input is looked at: a call that cannot draw still counts,
     // so the next drawn frame's `frame` and `deltaTime` follow the host's calls.
     frameClock_.step(fx::platform::monotonicNanoseconds(), hostTime_, ffglex::demoClockEnabled());
     const FFGLTextureStruct* input = ffglex::usableInput(frame);
     if (!input || !mainShader_.valid()) return ffgl::kFail;
-    SendDefaultUniforms(mainShader_);
-    const ffglex::UvExtent maxUV = ffglex::maxUVFor(*input);
-    mainShader_.setVec2("maxUV", maxUV.x, maxUV.y);
-    ffglex::ScopedShaderBinding bound(mainShader_.id());
+    ffglex::Program& program = FrameProgram();
+    SendFrameUniforms(program, *input);
+    ffglex::ScopedShaderBinding bound(program.id());
     return Render(frame);
 }
 

@@ -45,7 +45,7 @@ public:
     FFResult InitGL(const FFGLViewportStruct& viewport);
     void DeInitGL();
     // One host frame: steps the frame clock, then fails when the record has no usable
-    // input, else sends the main program its uniforms and calls Render.
+    // input, else sends the frame's program its uniforms and calls Render.
     FFResult ProcessOpenGL(const ProcessOpenGLStruct& frame);
     void SetTime(double seconds) { hostTime_ = seconds; }
     void SetBeatInfo(float bpm, float barPhase) { bpm_ = bpm; barPhase_ = barPhase; }
@@ -64,7 +64,10 @@ public:
 protected:
     // Called after the main program compiled and the quad exists; 0 on success.
     virtual FFResult Init() { return ffgl::kSuccess; }
-    // Draws one frame into the framebuffer the host bound, with the main program bound
+    // The program that draws this frame: the main program unless an effect picks another
+    // made from the same text. ProcessOpenGL sends it the default and parameter uniforms.
+    virtual ffglex::Program& FrameProgram() { return mainShader_; }
+    // Draws one frame into the framebuffer the host bound, with the frame's program bound
     // and its default and parameter uniforms sent. The record's first input is usable
     // (ffglex::usableInput).
     virtual FFResult Render(const ProcessOpenGLStruct& frame) = 0;
@@ -74,6 +77,9 @@ protected:
     // Sends the default uniforms (resolution, time, deltaTime, frame, bpm, phase) and every
     // parameter value to a program, as the main program gets them each frame.
     void SendDefaultUniforms(ffglex::Program& program) const;
+    // What the frame's program gets before Render: the default uniforms, every parameter
+    // value and `maxUV` of the input.
+    void SendFrameUniforms(ffglex::Program& program, const FFGLTextureStruct& input) const;
 
     ffglex::Program& mainShader() { return mainShader_; }
     const ffglex::Quad& quad() const { return quad_; }

@@ -26,7 +26,7 @@ namespace {
 void drawInto(const RenderTarget& target, const Program& program, const Quad& quad, const TextureOnUnit* begin,
               const TextureOnUnit* end) {
     ScopedFBOBinding boundTarget(target.framebuffer());
-    glViewport(0, 0, target.width(), target.height());
+    ScopedViewport viewport(0, 0, target.width(), target.height());
     ScopedShaderBinding boundProgram(program.id());
     ScopedTextureUnits boundTextures(begin, end);
     quad.draw();

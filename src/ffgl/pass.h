@@ -1,6 +1,6 @@
 // One full-screen pass: bind the target, set the viewport to its size, bind the program
-// and the input textures on their units, draw the quad, unbind. The caller sets the
-// program's uniforms beforehand and restores its own viewport after a group of passes.
+// and the input textures on their units, draw the quad, unbind; the framebuffers and the
+// viewport from before come back. The caller sets the program's uniforms beforehand.
 #pragma once
 
 #include "ffgl/program.h"

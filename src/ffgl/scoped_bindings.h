@@ -1,5 +1,5 @@
 // Scoped GL bindings. A framebuffer binding restores the previous draw and read
-// framebuffers; program, vertex-array and texture bindings go back to 0 (texture unit 0
+// framebuffers, a viewport the previous viewport; program, vertex-array and texture bindings go back to 0 (texture unit 0
 // active), which is the state a host hands over.
 #pragma once
 
@@ -23,6 +23,21 @@ public:
 
 private:
     GLint draw_ = 0, read_ = 0;
+};
+
+// A viewport for a scope; the one before it comes back at scope end.
+class ScopedViewport {
+public:
+    ScopedViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+        glGetIntegerv(GL_VIEWPORT, saved_);
+        glViewport(x, y, width, height);
+    }
+    ~ScopedViewport() { glViewport(saved_[0], saved_[1], saved_[2], saved_[3]); }
+    ScopedViewport(const ScopedViewport&) = delete;
+    ScopedViewport& operator=(const ScopedViewport&) = delete;
+
+private:
+    GLint saved_[4] = {};
 };
 
 class ScopedShaderBinding {

@@ -28,7 +28,7 @@ bool TwoTargetPass::draw(const RenderTarget& first, const RenderTarget& second, 
     attach(first.texture(), second.texture());
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
-        glViewport(0, 0, first.width(), first.height());
+        ScopedViewport viewport(0, 0, first.width(), first.height());
         ScopedShaderBinding boundProgram(program.id());
         ScopedTextureUnits boundTextures(textures);
         quad.draw();

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_values.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace fx {
@@ -38,8 +39,11 @@ bool AnalysisStage::revealReady(FrameTargets& targets) {
     return motionHistory.valid() && targets.ensureReveal();
 }
 
-void AnalysisStage::runStab(const FXConfig& config, const FrameParams& params, FrameValues& frame,
-                            FrameTargets& targets, float dt, const ffglex::Quad& quad) {
+void AnalysisStage::runStab(const FrameContext& context, float dt) {
+    const FXConfig& config = context.config;
+    const FrameParams& params = context.params;
+    FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
     const float e = params.edgeSmooth.orElse(kDefaultEdgeSmooth);
     const bool reveal = revealOn(config, params);
     const bool personScope = !params.scope.present || params.scope.value >= 0.5f;
@@ -61,22 +65,25 @@ void AnalysisStage::runStab(const FXConfig& config, const FrameParams& params, F
     const bool revealPass = reveal && revealReady(targets);
 
     frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput,
-                                                analysis::stabilisationAmin(e, dt), quad);
+                                                analysis::stabilisationAmin(e, dt), context.quad);
     if (revealPass) {
         motionHistory.run(targets.revealField, targets.stabTex,
                           analysis::revealThreshold(params.motionSens.orElse(0.6f)),
-                          analysis::motionDecay(params.motionDecay.orElse(0.92f), dt), quad);
+                          analysis::motionDecay(params.motionDecay.orElse(0.92f), dt), context.quad);
     }
-    frame.entry.apply();
 }
 
-void AnalysisStage::runFields(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                              FrameTargets& targets, FrameInterval& interval, const ffglex::Quad& quad) {
-    const analysis::Vec2 fieldTexel{frame.fieldTexelX, frame.fieldTexelY};
+void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interval) {
+    const FXConfig& config = context.config;
+    const FrameParams& params = context.params;
+    const FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
+    const ffglex::Quad& quad = context.quad;
+    const analysis::Vec2 fieldTexel = frame.fieldTexel;
     const float dtBefore = interval.dt();
 
     analysis::MaskUniforms maskUniforms;
-    maskUniforms.maxUV = {frame.maxUVX, frame.maxUVY};
+    maskUniforms.maxUV = frame.maxUV;
     maskUniforms.fieldTexel = fieldTexel;
     maskUniforms.maskMode = analysis::maskModeFor(optional(params.maskSource), optional(params.scope));
     maskUniforms.lumaKey = params.lumaKey.orElse(0.12f);
@@ -87,7 +94,7 @@ void AnalysisStage::runFields(const FXConfig& config, const FrameParams& params,
 
     if (config.motion && motion.valid()) {
         analysis::MotionFieldUniforms motionUniforms;
-        motionUniforms.maxUV = {frame.maxUVX, frame.maxUVY};
+        motionUniforms.maxUV = frame.maxUV;
         motionUniforms.fieldTexel = fieldTexel;
         motionUniforms.sens = params.motionSens.orElse(0.5f);
         motionUniforms.decay = analysis::motionDecay(params.motionDecay.orElse(0.9f), dtBefore);
@@ -103,11 +110,12 @@ void AnalysisStage::runFields(const FXConfig& config, const FrameParams& params,
     physicsUniforms.inertia = inertia;
     physics.run(targets.physVTex, targets.physField, targets.maskField.newest().texture(), physicsUniforms, quad);
 
-    if (frame.bigOutput && inertia > 0.0f && targets.inertiaField.valid() && inertiaLowpass.valid()) {
+    const bool lowpass =
+        analysis::inertiaLowpassRuns(config.genericInertia, frame.scaled.width, frame.scaled.height, inertia);
+    if (lowpass && targets.inertiaField.valid() && inertiaLowpass.valid()) {
         const float aspYX = static_cast<float>(frame.entry.height) / static_cast<float>(std::max(frame.entry.width, 1));
         inertiaLowpass.run(targets.inertiaField, targets.physField.newest().texture(), aspYX, quad);
     }
-    frame.entry.apply();
 }
 
 }  // namespace fx

@@ -6,12 +6,8 @@
 #include "analysis/motion_passes.h"
 #include "analysis/physics_passes.h"
 #include "analysis/stabilisation_passes.h"
-#include "ffgl/quad.h"
 #include "framework/clocks.h"
-#include "framework/frame_params.h"
-#include "framework/frame_targets.h"
-#include "framework/frame_values.h"
-#include "framework/fx_config.h"
+#include "framework/frame_context.h"
 
 namespace fx {
 
@@ -33,11 +29,9 @@ public:
 
     // "stab": may replace the frame picture with the newest stabilised input. `dt` is the
     // frame interval from before this frame's update.
-    void runStab(const FXConfig& config, const FrameParams& params, FrameValues& frame, FrameTargets& targets,
-                 float dt, const ffglex::Quad& quad);
+    void runStab(const FrameContext& context, float dt);
     // "fields": updates the frame interval after the motion pass.
-    void runFields(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                   FrameTargets& targets, FrameInterval& interval, const ffglex::Quad& quad);
+    void runFields(const FrameContext& context, FrameInterval& interval);
 
     bool stabilisationActive() const { return stabilisationActive_; }
     bool revealActive() const { return revealActive_; }

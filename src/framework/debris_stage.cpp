@@ -13,8 +13,10 @@ bool DebrisStage::ready(Size scaled, FrameTargets& targets) {
            system_.ensureTargets(scaled.width, scaled.height);
 }
 
-void DebrisStage::run(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                      const FrameTargets& targets, float dt, const ffglex::Quad& quad) {
+void DebrisStage::run(const FrameContext& context, float dt) {
+    const FrameParams& params = context.params;
+    const FrameValues& frame = context.frame;
+    const FrameTargets& targets = context.targets;
     const ffglex::RenderTarget* picture = targets.fxTex.target();
     if (!picture) return;
 
@@ -29,20 +31,19 @@ void DebrisStage::run(const FXConfig& config, const FrameParams& params, const F
     step.collide = params.collide.orElse(1.0f);
     step.ground = params.ground.orElse(1.0f);
     step.material = debris::kDebrisMaterials[static_cast<std::size_t>(
-        debris::materialRowFor(params.material.orElse(0.0f), config.autoMaterial))];
+        debris::materialRowFor(params.material.orElse(0.0f), context.config.autoMaterial))];
 
     step.fxTex = picture->texture();
     step.physField = targets.physField.newest().texture();
     step.maskField = targets.maskField.newest().texture();
-    step.useMotion = config.motion;
-    step.motionField = config.motion ? targets.motionField.newest().texture() : step.maskField;
+    step.useMotion = context.config.motion;
+    step.motionField = step.useMotion ? targets.motionField.newest().texture() : step.maskField;
     step.viewportX = frame.entry.x;
     step.viewportY = frame.entry.y;
     step.viewportWidth = frame.entry.width;
     step.viewportHeight = frame.entry.height;
 
-    system_.run(step, quad);
-    frame.entry.apply();
+    system_.run(step, context.quad);
 }
 
 }  // namespace fx

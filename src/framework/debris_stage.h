@@ -4,12 +4,8 @@
 #pragma once
 
 #include "debris/debris_system.h"
-#include "ffgl/quad.h"
 #include "framework/clocks.h"
-#include "framework/frame_params.h"
-#include "framework/frame_targets.h"
-#include "framework/frame_values.h"
-#include "framework/fx_config.h"
+#include "framework/frame_context.h"
 
 namespace fx {
 
@@ -22,8 +18,7 @@ public:
     // The "debris" group, on the debris path only: advances the particle clock, then
     // simulates, draws the atlas and composites into the bound (host) framebuffer at the
     // entry viewport. `dt` is this frame's interval.
-    void run(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-             const FrameTargets& targets, float dt, const ffglex::Quad& quad);
+    void run(const FrameContext& context, float dt);
 
     // Frees the programs and state targets (the `fxTex` hold goes with the targets).
     void release() { system_.release(); }

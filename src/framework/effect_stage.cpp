@@ -3,35 +3,32 @@
 #include "debris/materials.h"
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
-#include "framework/texture_units.h"
+#include "framework/effect_uniforms.h"
 
 #include <embedded_shaders.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace fx {
 namespace {
 
-void addPre(const FXConfig& config, const FrameTargets& targets, ffglex::Program& program,
-            ffglex::TextureUnitList& units) {
-    if (!config.pre || !targets.preTex.valid()) return;
-    units.add(kPreTex.unit, targets.preTex.texture());
-    program.setInt(kPreTex.name, kPreTex.value());
-    program.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
-                    1.0f / static_cast<float>(targets.preSize.height));
+void addPre(const FrameContext& context, ffglex::Program& program, ffglex::TextureUnitList& units) {
+    const FrameTargets& targets = context.targets;
+    if (!context.config.pre || !targets.preTex.valid()) return;
+    SamplerBinder(program, units).bind(kPreTex, targets.preTex.texture());
+    PreTableUniforms{texelOf(targets.preSize)}.send(program);
 }
 
 // The main program reads the scatter pass's picture; `scatterOn` 0 keeps it out where
 // the pass did not run this frame.
-void addScatter(const FXConfig& config, const FrameTargets& targets, bool drawn, ffglex::Program& program,
-                ffglex::TextureUnitList& units) {
-    if (!config.scatter) return;
+void addScatter(const FrameContext& context, bool drawn, ffglex::Program& program, ffglex::TextureUnitList& units) {
+    if (!context.config.scatter) return;
     if (drawn) {
-        units.add(kScatterTex.unit, targets.scatterTex.texture());
-        program.setInt(kScatterTex.name, kScatterTex.value());
-        program.setFloat("fxScatterMargin", static_cast<float>(config.scatterMargin));
+        SamplerBinder(program, units).bind(kScatterTex, context.targets.scatterTex.texture());
+        sendScatterMargin(program, context.config.scatterMargin);
     }
-    program.setFloat("scatterOn", drawn ? 1.0f : 0.0f);
+    sendScatterOn(program, drawn);
 }
 
 // Draws the full-screen quad into the target once per scissor box: the table cells of
@@ -43,7 +40,7 @@ void drawTableCells(const ffglex::RenderTarget& target, const ffglex::Program& p
         return;
     }
     ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
-    glViewport(0, 0, target.width(), target.height());
+    ffglex::ScopedViewport viewport(0, 0, target.width(), target.height());
     ffglex::ScopedShaderBinding boundProgram(program.id());
     ffglex::ScopedTextureUnits boundTextures(textures);
     ffglex::ScopedScissorTest scissor;
@@ -53,6 +50,8 @@ void drawTableCells(const ffglex::RenderTarget& target, const ffglex::Program& p
         quad.draw();
     }
 }
+
+Size entrySize(const FrameValues& frame) { return {frame.entry.width, frame.entry.height}; }
 
 }  // namespace
 
@@ -74,58 +73,43 @@ bool EffectStage::outputCopyReady() {
     return outputCopy_.valid();
 }
 
-void EffectStage::addSharedFields(const FXConfig& config, const FrameValues& frame, const FrameTargets& targets,
-                                  ffglex::Program& program, ffglex::TextureUnitList& units) {
-    units.add(kInputTexture.unit, frame.framePicture);
-    program.setInt(kInputTexture.name, kInputTexture.value());
-    program.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
-    units.add(kMaskField.unit, targets.maskField.newest().texture());
-    program.setInt(kMaskField.name, kMaskField.value());
-    program.setVec2("fieldTexel", frame.fieldTexelX, frame.fieldTexelY);
-    program.setFloat("beatClock", frame.beatClock);
-    if (config.motion) {
-        units.add(kMotionField.unit, targets.motionField.newest().texture());
-        program.setInt(kMotionField.name, kMotionField.value());
-    }
-    units.add(kPhysField.unit, targets.physField.newest().texture());
-    program.setInt(kPhysField.name, kPhysField.value());
+void EffectStage::addSharedFields(const FrameContext& context, ffglex::Program& program,
+                                  ffglex::TextureUnitList& units) {
+    const FrameValues& frame = context.frame;
+    const FrameTargets& targets = context.targets;
+    SamplerBinder samplers(program, units);
+    samplers.bind(kInputTexture, frame.framePicture);
+    samplers.bind(kMaskField, targets.maskField.newest().texture());
+    if (context.config.motion) samplers.bind(kMotionField, targets.motionField.newest().texture());
+    samplers.bind(kPhysField, targets.physField.newest().texture());
+    FieldUniforms{frame.maxUV, frame.fieldTexel, frame.beatClock}.send(program);
 }
 
-void EffectStage::runHist(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                          FrameTargets& targets, const ffglex::Quad& quad) {
-    const int count = std::min(config.echoFrames, kMaxEchoFrames);
-    if (count <= 0) return;
+void EffectStage::runHist(const FrameContext& context) {
+    const FXConfig& config = context.config;
+    const FrameValues& frame = context.frame;
+    EchoRing& echo = context.targets.echo;
+    if (config.echoFrames <= 0) return;
     bool recreated = false;
-    const bool ready =
-        targets.ensureEcho(budgetedSizeFor(frame.entry.width, frame.entry.height, config.echoScale), count, &recreated);
+    const bool ready = echo.ensure(budgetedSizeFor(frame.entry.width, frame.entry.height, config.echoScale),
+                                   config.echoFrames, &recreated);
+    if (!ready || !echoCapture_.valid()) return;
 
-    const double now = frame.hostTime;
-    const double gap = now - targets.lastCapture;
-    const bool reset = targets.lastCapture < 0.0 || !(gap >= 0.0) || gap > 1.5 || recreated;
+    const FrameParams& params = context.params;
     const double delay = params.delay.present ? std::max(0.02, static_cast<double>(params.delay.value))
                                               : static_cast<double>(config.echoDelay);
-    if (!ready || !echoCapture_.valid() || !(reset || gap >= delay)) return;
-
     echoCapture_.setInt(kInputTexture.name, kInputTexture.value());
-    echoCapture_.setVec2("maxUV", frame.maxUVX, frame.maxUVY);
-    auto capture = [&](int slot) {
-        ffglex::drawPass(targets.echoTex[slot], echoCapture_, quad, {{kInputTexture.unit, frame.framePicture}});
-        targets.echoTimes[slot] = now;
-    };
-    if (reset) {
-        for (int slot = 0; slot < count; ++slot) capture(slot);
-        targets.echoNext = 0;
-    } else {
-        capture(targets.echoNext);
-        targets.echoNext = (targets.echoNext + 1) % count;
-    }
-    targets.lastCapture = now;
-    frame.entry.apply();
+    sendMaxUV(echoCapture_, frame.maxUV);
+    echo.capture(frame.hostTime, delay, recreated, [&](const ffglex::RenderTarget& slot) {
+        ffglex::drawPass(slot, echoCapture_, context.quad, {{kInputTexture.unit, frame.framePicture}});
+    });
 }
 
-void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                         const EffectPrograms& programs, const std::vector<ScatterDraw>& draws,
-                         const ffglex::Quad& quad) {
+void EffectStage::runPre(const FrameContext& context, const EffectPrograms& programs,
+                         const std::vector<ScatterDraw>& draws) {
+    const FXConfig& config = context.config;
+    const FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
     if (!config.pre || !programs.pre || !programs.pre->valid()) return;
     PreSizeInputs size;
     size.scaled = frame.scaled;
@@ -135,37 +119,39 @@ void EffectStage::runPre(const FXConfig& config, const FrameValues& frame, Frame
     size.pixelBudget = config.prePixelBudget;
     size.fixedTable = {config.preWidth, config.preHeight};
     const bool fixedTable = config.preWidth > 0 && config.preHeight > 0;
-    if (targets.ensurePre(preSizeFor(size), fixedTable ? GL_RGBA32F : GL_RGBA16F)) {
-        ffglex::Program& pre = *programs.pre;
-        programs.sendDefaults(pre);
-        pre.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
-        ffglex::TextureUnitList units;
-        addSharedFields(config, frame, targets, pre, units);
-        pre.setVec2("preTexel", 1.0f / static_cast<float>(targets.preSize.width),
-                    1.0f / static_cast<float>(targets.preSize.height));
-        drawTableCells(targets.preTex, pre, quad, units, draws);
-    }
-    frame.entry.apply();
+    if (!targets.ensurePre(preSizeFor(size), fixedTable ? GL_RGBA32F : GL_RGBA16F)) return;
+
+    ffglex::Program& pre = *programs.pre;
+    programs.sendDefaults(pre);
+    sendResolution(pre, frame.scaled);
+    ffglex::TextureUnitList units;
+    addSharedFields(context, pre, units);
+    PreTableUniforms{texelOf(targets.preSize)}.send(pre);
+    drawTableCells(targets.preTex, pre, context.quad, units, draws);
 }
 
-void EffectStage::runScatter(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                             const EffectPrograms& programs, const std::vector<ScatterDraw>& draws) {
+void EffectStage::runScatter(const FrameContext& context, const EffectPrograms& programs,
+                             const std::vector<ScatterDraw>& draws) {
+    const FXConfig& config = context.config;
+    const FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
     scatterDrawn_ = false;
     const Size withMargin{frame.scaled.width + 2 * config.scatterMargin, frame.scaled.height + 2 * config.scatterMargin};
     if (!config.scatter || !programs.scatter || !targets.preTex.valid() || !targets.ensureScatter(withMargin)) return;
     auto prepare = [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
         programs.sendDefaults(program);
-        program.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
-        addSharedFields(config, frame, targets, program, units);
-        addPre(config, targets, program, units);
+        sendResolution(program, frame.scaled);
+        addSharedFields(context, program, units);
+        addPre(context, program, units);
     };
     scatter_.run(*programs.scatter, draws, targets.scatterTex, config.scatterMargin, prepare);
     scatterDrawn_ = true;
-    frame.entry.apply();
 }
 
-void EffectStage::runState(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                           const EffectPrograms& programs, StateInterval& interval, const ffglex::Quad& quad) {
+void EffectStage::runState(const FrameContext& context, const EffectPrograms& programs, StateInterval& interval) {
+    const FXConfig& config = context.config;
+    const FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
     if (!config.state) return;
     bool recreated = false;
     const bool ready =
@@ -173,120 +159,111 @@ void EffectStage::runState(const FXConfig& config, const FrameValues& frame, Fra
     const bool reset = interval.update(frame.hostTime, recreated);
     stateDt_ = interval.stateDt();
     if (reset && ready) clearTargets({&targets.stateTex[0], &targets.stateTex[1]});
+    if (!ready || !programs.state || !programs.state->valid()) return;
 
-    if (ready && programs.state && programs.state->valid()) {
-        ffglex::Program& state = *programs.state;
-        for (int i = 0; i < config.stateIterations; ++i) {
-            state.setInt("stateIter", i);
-            programs.sendDefaults(state);
-            state.setVec2("resolution", static_cast<float>(frame.entry.width), static_cast<float>(frame.entry.height));
-            ffglex::TextureUnitList units;
-            addSharedFields(config, frame, targets, state, units);
-            units.add(kStateTex.unit, targets.stateTex.newest().texture());
-            state.setInt(kStateTex.name, kStateTex.value());
-            state.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
-                          1.0f / static_cast<float>(targets.stateSize.height));
-            state.setFloat("stateDt", stateDt_);
-            addPre(config, targets, state, units);
-            ffglex::drawPass(targets.stateTex.older(), state, quad, units);
-            targets.stateTex.flip();
-        }
+    ffglex::Program& state = *programs.state;
+    for (int i = 0; i < config.stateIterations; ++i) {
+        StateUniforms::sendIteration(state, i);
+        programs.sendDefaults(state);
+        sendResolution(state, entrySize(frame));
+        ffglex::TextureUnitList units;
+        addSharedFields(context, state, units);
+        SamplerBinder(state, units).bind(kStateTex, targets.stateTex.newest().texture());
+        StateUniforms{texelOf(targets.stateSize), stateDt_}.send(state);
+        addPre(context, state, units);
+        ffglex::drawPass(targets.stateTex.older(), state, context.quad, units);
+        targets.stateTex.flip();
     }
-    frame.entry.apply();
 }
 
-OutputPath EffectStage::runMain(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                                FrameTargets& targets, const EffectPrograms& programs, const MainPassHooks& hooks,
-                                const ffglex::Quad& quad) {
+EffectStage::MainOutput EffectStage::chooseOutput(const FrameContext& context, const MainPassHooks& hooks) {
+    const FrameParams& params = context.params;
+    const FrameValues& frame = context.frame;
+    FrameTargets& targets = context.targets;
     const bool debrisWanted = debris::debrisWanted(params.material.orElse(0.0f), params.debris.orElse(0.0f));
-    OutputPath path = OutputPath::Direct;
-    const ffglex::RenderTarget* offscreen = nullptr;
-    if (debrisWanted && hooks.debrisReady && hooks.debrisReady(frame.scaled) && targets.fxTex.held()) {
-        path = OutputPath::Debris;
-        offscreen = targets.fxTex.target();
-    } else if (frame.scale < 0.999f) {
+    if (debrisWanted && hooks.debrisReady && hooks.debrisReady(frame.scaled) && targets.fxTex.held())
+        return {OutputPath::Debris, targets.fxTex.target()};
+    if (frame.scale < 0.999f) {
         if (outputCopyReady() && acquireSharedTarget(targets.scaledTex, frame.scaled.width, frame.scaled.height)) {
-            path = OutputPath::ReducedScale;
-            offscreen = targets.scaledTex.target();
             targets.scaledSize = frame.scaled;
-        } else {
-            targets.scaledSize = Size{};
+            return {OutputPath::ReducedScale, targets.scaledTex.target()};
         }
+        targets.scaledSize = Size{};
     }
+    return {};
+}
 
-    ffglex::Program& main = *programs.main;
-    // The offscreen target stays bound for the main pass only; the host's framebuffer
-    // comes back at the end of this scope.
-    GLint hostDraw = 0, hostRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &hostRead);
-    if (offscreen) {
-        glBindFramebuffer(GL_FRAMEBUFFER, offscreen->framebuffer());
-        glViewport(0, 0, frame.scaled.width, frame.scaled.height);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        main.setVec2("resolution", static_cast<float>(frame.scaled.width), static_cast<float>(frame.scaled.height));
-    }
-
-    ffglex::TextureUnitList units;
-    addSharedFields(config, frame, targets, main, units);
+void EffectStage::bindMainInputs(const FrameContext& context, const MainOutput& output, ffglex::Program& main,
+                                 ffglex::TextureUnitList& units) const {
+    const FXConfig& config = context.config;
+    const FrameValues& frame = context.frame;
+    const FrameTargets& targets = context.targets;
+    SamplerBinder samplers(main, units);
+    if (output.offscreen) sendResolution(main, frame.scaled);
+    addSharedFields(context, main, units);
     if (config.genericInertia) {
-        if (frame.bigOutput && targets.inertiaField.valid()) {
-            units.add(kInertiaField.unit, targets.inertiaField.texture());
-            main.setInt(kInertiaField.name, kInertiaField.value());
-        }
-        main.setFloat("fxInertiaPre", frame.bigOutput && targets.inertiaField.valid() ? 1.0f : 0.0f);
+        const bool inertiaPre = frame.inertiaFieldUsed && targets.inertiaField.valid();
+        if (inertiaPre) samplers.bind(kInertiaField, targets.inertiaField.texture());
+        sendInertiaPre(main, inertiaPre);
     }
-    if (config.motionReveal && targets.revealField.valid()) {
-        units.add(kRevealField.unit, targets.revealField.newest().texture());
-        main.setInt(kRevealField.name, kRevealField.value());
-    }
-    const int echoCount = std::min(config.echoFrames, kMaxEchoFrames);
-    if (echoCount > 0 && targets.echoSize.width > 0) {
-        float ages[kMaxEchoFrames];
+    if (config.motionReveal && targets.revealField.valid())
+        samplers.bind(kRevealField, targets.revealField.newest().texture());
+    const EchoRing& echo = targets.echo;
+    if (echo.count() > 0 && echo.ready()) {
+        EchoUniforms echoes;
+        echoes.count = echo.count();
         for (int i = 0; i < kMaxEchoFrames; ++i) {
-            const int slot = ((targets.echoNext - 1 - std::min(i, echoCount - 1)) % echoCount + echoCount) % echoCount;
-            units.add(kEchoTex[i].unit, targets.echoTex[slot].texture());
-            main.setInt(kEchoTex[i].name, kEchoTex[i].value());
-            ages[i] = static_cast<float>(std::max(0.0, frame.hostTime - targets.echoTimes[slot]));
+            const int slot = echo.slotOfNewest(i);
+            samplers.bind(kEchoTex[i], echo.slot(slot).texture());
+            echoes.ages[i] = static_cast<float>(echo.ageOf(slot, frame.hostTime));
         }
-        main.setVec4("echoAge", ages[0], ages[1], ages[2], ages[3]);
-        main.setInt("echoCount", echoCount);
+        echoes.send(main);
     }
     if (config.state && targets.stateTex.valid()) {
-        units.add(kStateTex.unit, targets.stateTex.newest().texture());
-        main.setInt(kStateTex.name, kStateTex.value());
-        main.setVec2("stateTexel", 1.0f / static_cast<float>(targets.stateSize.width),
-                     1.0f / static_cast<float>(targets.stateSize.height));
-        main.setFloat("stateDt", stateDt_);
+        samplers.bind(kStateTex, targets.stateTex.newest().texture());
+        StateUniforms{texelOf(targets.stateSize), stateDt_}.send(main);
     }
-    addPre(config, targets, main, units);
-    addScatter(config, targets, scatterDrawn_, main, units);
-    if (config.brand && hooks.brandUniforms) hooks.brandUniforms(main.id());
-    {
-        ffglex::ScopedShaderBinding boundProgram(main.id());
-        ffglex::ScopedTextureUnits boundTextures(units);
-        if (hooks.beforeMainPass) hooks.beforeMainPass();
-        quad.draw();
-        if (hooks.afterMainPass) hooks.afterMainPass();
-        if (config.brand && hooks.brandOverlay) hooks.brandOverlay();
-    }
-    if (offscreen) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(hostDraw));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(hostRead));
-    }
-    frame.entry.apply();
-    return path;
+    addPre(context, main, units);
+    addScatter(context, scatterDrawn_, main, units);
 }
 
-void EffectStage::runBlit(OutputPath path, const FrameValues& frame, const FrameTargets& targets,
-                          const ffglex::Quad& quad) {
+void EffectStage::drawMain(const FrameContext& context, const MainOutput& output, const ffglex::Program& main,
+                           const ffglex::TextureUnitList& units, const MainPassHooks& hooks) {
+    const bool brand = context.config.brand;
+    if (brand && hooks.brandUniforms) hooks.brandUniforms(main.id());
+    std::optional<ffglex::ScopedFBOBinding> boundTarget;
+    std::optional<ffglex::ScopedViewport> viewport;
+    if (output.offscreen) {
+        boundTarget.emplace(output.offscreen->framebuffer());
+        viewport.emplace(0, 0, context.frame.scaled.width, context.frame.scaled.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ffglex::ScopedShaderBinding boundProgram(main.id());
+    ffglex::ScopedTextureUnits boundTextures(units);
+    if (hooks.beforeMainPass) hooks.beforeMainPass();
+    context.quad.draw();
+    if (hooks.afterMainPass) hooks.afterMainPass();
+    if (brand && hooks.brandOverlay) hooks.brandOverlay();
+}
+
+OutputPath EffectStage::runMain(const FrameContext& context, const EffectPrograms& programs,
+                                const MainPassHooks& hooks) {
+    const MainOutput output = chooseOutput(context, hooks);
+    ffglex::Program& main = *programs.main;
+    ffglex::TextureUnitList units;
+    bindMainInputs(context, output, main, units);
+    drawMain(context, output, main, units, hooks);
+    return output.path;
+}
+
+void EffectStage::runBlit(const FrameContext& context, OutputPath path) {
+    const FrameTargets& targets = context.targets;
     if (path != OutputPath::ReducedScale || !targets.scaledTex.held()) return;
-    frame.entry.apply();
     outputCopy_.setInt("src", 0);
     ffglex::ScopedShaderBinding boundProgram(outputCopy_.id());
     ffglex::ScopedTextureUnits boundTextures({{0, targets.scaledTex.target()->texture()}});
-    quad.draw();
+    context.quad.draw();
 }
 
 }  // namespace fx

@@ -1,15 +1,11 @@
-// The effect stage of a frame: echo captures, the pre and state passes, the choice of
-// output path with the main pass, and the blit of a reduced-scale frame.
+// The effect stage of a frame: echo captures, the pre and state passes, the scatter pass,
+// the choice of output path with the main pass, and the blit of a reduced-scale frame.
 #pragma once
 
 #include "ffgl/pass.h"
 #include "ffgl/program.h"
-#include "ffgl/quad.h"
 #include "framework/clocks.h"
-#include "framework/frame_params.h"
-#include "framework/frame_targets.h"
-#include "framework/frame_values.h"
-#include "framework/fx_config.h"
+#include "framework/frame_context.h"
 #include "framework/scatter_draw.h"
 #include "framework/scatter_pass.h"
 
@@ -48,26 +44,35 @@ public:
     // Drops the scatter programs, which compile anew from new sources on their next draw.
     void forgetScatterPrograms() { scatter_.release(); }
 
-    void runHist(const FXConfig& config, const FrameParams& params, const FrameValues& frame, FrameTargets& targets,
-                 const ffglex::Quad& quad);
+    void runHist(const FrameContext& context);
     // With scatter draws, only the table cells they read are computed.
-    void runPre(const FXConfig& config, const FrameValues& frame, FrameTargets& targets, const EffectPrograms& programs,
-                const std::vector<ScatterDraw>& draws, const ffglex::Quad& quad);
-    void runState(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                  const EffectPrograms& programs, StateInterval& interval, const ffglex::Quad& quad);
+    void runPre(const FrameContext& context, const EffectPrograms& programs, const std::vector<ScatterDraw>& draws);
+    void runState(const FrameContext& context, const EffectPrograms& programs, StateInterval& interval);
     // Draws the pre-pass records where they are into `scatterTex`, for the main pass to read.
-    void runScatter(const FXConfig& config, const FrameValues& frame, FrameTargets& targets,
-                    const EffectPrograms& programs, const std::vector<ScatterDraw>& draws);
-    OutputPath runMain(const FXConfig& config, const FrameParams& params, const FrameValues& frame,
-                       FrameTargets& targets, const EffectPrograms& programs, const MainPassHooks& hooks,
-                       const ffglex::Quad& quad);
-    void runBlit(OutputPath path, const FrameValues& frame, const FrameTargets& targets, const ffglex::Quad& quad);
+    void runScatter(const FrameContext& context, const EffectPrograms& programs, const std::vector<ScatterDraw>& draws);
+    // Chooses the output path, binds the main program's inputs and draws it.
+    OutputPath runMain(const FrameContext& context, const EffectPrograms& programs, const MainPassHooks& hooks);
+    void runBlit(const FrameContext& context, OutputPath path);
 
 private:
+    // Where the main pass draws: the host's framebuffer, or an offscreen target at the
+    // scaled size (reduced scale, debris).
+    struct MainOutput {
+        OutputPath path = OutputPath::Direct;
+        const ffglex::RenderTarget* offscreen = nullptr;
+    };
+    MainOutput chooseOutput(const FrameContext& context, const MainPassHooks& hooks);
+    // Sets the main program's uniforms and lists its textures on their units.
+    void bindMainInputs(const FrameContext& context, const MainOutput& output, ffglex::Program& main,
+                        ffglex::TextureUnitList& units) const;
+    // Draws the main program into the output (an offscreen one cleared first) with the hooks
+    // around it; the host's framebuffers and viewport come back.
+    static void drawMain(const FrameContext& context, const MainOutput& output, const ffglex::Program& main,
+                         const ffglex::TextureUnitList& units, const MainPassHooks& hooks);
+
     bool outputCopyReady();
     // Binds the picture, mask, motion and physics fields the pre, state and main passes share.
-    static void addSharedFields(const FXConfig& config, const FrameValues& frame, const FrameTargets& targets,
-                                ffglex::Program& program, ffglex::TextureUnitList& units);
+    static void addSharedFields(const FrameContext& context, ffglex::Program& program, ffglex::TextureUnitList& units);
 
     ffglex::Program echoCapture_;
     ffglex::Program outputCopy_;

@@ -15,16 +15,13 @@ bool createPair(ffglex::PingPong& pair, Size size, GLenum format) {
 }  // namespace
 
 void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets) {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     for (const ffglex::RenderTarget* target : targets) {
         if (!target->valid()) continue;
         ffglex::ScopedFBOBinding bound(target->framebuffer());
-        glViewport(0, 0, target->width(), target->height());
+        ffglex::ScopedViewport viewport(0, 0, target->width(), target->height());
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, bool* recreated) {
@@ -79,17 +76,6 @@ bool FrameTargets::ensureReveal() {
     return true;
 }
 
-bool FrameTargets::ensureEcho(Size size, int count, bool* recreated) {
-    *recreated = false;
-    if (size == echoSize) return echoSize.width > 0;
-    for (ffglex::RenderTarget& slot : echoTex) slot.release();
-    bool ok = true;
-    for (int k = 0; ok && k < count && k < kMaxEchoFrames; ++k) ok = echoTex[k].create(size.width, size.height, GL_RGBA8);
-    echoSize = ok ? size : Size{};
-    *recreated = ok;
-    return ok;
-}
-
 bool FrameTargets::ensurePre(Size size, GLenum format) {
     if (size == preSize && preTex.valid()) return true;
     const bool ok = preTex.create(size.width, size.height, format);
@@ -125,15 +111,13 @@ void FrameTargets::release() {
     inertiaField.release();
     stabTex.release();
     revealField.release();
-    for (ffglex::RenderTarget& slot : echoTex) slot.release();
+    echo.release();
     preTex.release();
     scatterTex.release();
     stateTex.release();
     releaseSharedTarget(scaledTex);
     releaseSharedTarget(fxTex);
-    fieldSize = stabSize = echoSize = preSize = scatterSize = stateSize = scaledSize = Size{};
-    echoNext = 0;
-    lastCapture = -1.0;
+    fieldSize = stabSize = preSize = scatterSize = stateSize = scaledSize = Size{};
 }
 
 }  // namespace fx

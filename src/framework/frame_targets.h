@@ -4,6 +4,7 @@
 
 #include "ffgl/ping_pong.h"
 #include "ffgl/render_target.h"
+#include "framework/echo_ring.h"
 #include "framework/shared_target_cache.h"
 #include "framework/size_rules.h"
 
@@ -11,9 +12,7 @@
 
 namespace fx {
 
-constexpr int kMaxEchoFrames = 4;
-
-// Clears targets to (0, 0, 0, 0), restoring the viewport afterwards.
+// Clears targets to (0, 0, 0, 0); the framebuffers and viewport from before come back.
 void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets);
 
 struct FrameTargets {
@@ -31,12 +30,7 @@ struct FrameTargets {
     ffglex::PingPong revealField;
     Size stabSize;
 
-    // Echo frames: a ring of up to four past inputs.
-    ffglex::RenderTarget echoTex[kMaxEchoFrames];
-    Size echoSize;
-    int echoNext = 0;
-    double echoTimes[kMaxEchoFrames] = {};
-    double lastCapture = -1.0;
+    EchoRing echo;
 
     ffglex::RenderTarget preTex;
     Size preSize;
@@ -62,9 +56,6 @@ struct FrameTargets {
     bool ensureStab(Size size);
     // Makes the reveal pair at the stab size when missing. True when it exists.
     bool ensureReveal();
-    // Re-creates the first `count` echo slots on a size change. True when they exist;
-    // `recreated` tells whether they were made in this call.
-    bool ensureEcho(Size size, int count, bool* recreated);
     bool ensurePre(Size size, GLenum format);
     bool ensureScatter(Size size);
     // Re-creates and clears the state pair on a size change.

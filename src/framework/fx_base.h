@@ -10,6 +10,7 @@
 #include "framework/debris_stage.h"
 #include "framework/effect_body_source.h"
 #include "framework/effect_stage.h"
+#include "framework/frame_context.h"
 #include "framework/frame_targets.h"
 #include "framework/fx_config.h"
 #include "framework/main_variants.h"
@@ -57,6 +58,8 @@ protected:
     void configure(const std::string& effectBody, bool studio3D, int autoMaterial, int defaultMaskMode);
 
     ffglqs::FFResult Init() override;
+    // The main program without the looks that are off this frame.
+    ffglex::Program& FrameProgram() override;
     ffglqs::FFResult Render(const ProcessOpenGLStruct& frame) override;
     void Clean() override;
 
@@ -101,7 +104,7 @@ private:
 
     // The frame: targets, clocks and the two stages that draw it.
     FrameValues frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params);
-    void runEffectStage(const FrameParams& params, FrameValues& frame);
+    void runEffectStage(const FrameContext& context);
 
     FrameTargets targets_;
     FrameInterval interval_;

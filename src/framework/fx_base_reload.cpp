@@ -2,7 +2,6 @@
 // only when all of them compile; until then the last good ones keep drawing.
 #include "framework/fx_base.h"
 
-#include "ffgl/input_record.h"
 #include "platform/platform.h"
 
 namespace fx {
@@ -41,10 +40,8 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
         scatterSources_ = std::move(scatter);
         effectStage_.forgetScatterPrograms();
     }
-    // The new main program has had none of this frame's uniforms yet.
-    SendDefaultUniforms(mainShader());
-    const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
-    mainShader().setVec2("maxUV", maxUV.x, maxUV.y);
+    // The new frame program has had none of this frame's uniforms yet.
+    SendFrameUniforms(FrameProgram(), input);
     reportEffectBody("effect body reloaded from '" + bodySource_->path() + "'");
 }
 

@@ -2,13 +2,12 @@
 // groups in their fixed order, each a call into a stage.
 #include "framework/fx_base.h"
 
+#include "analysis/analysis_values.h"
 #include "diagnostics/pass_times.h"
 #include "ffgl/input_record.h"
 
 namespace fx {
 namespace {
-
-constexpr double kBigOutputPixels = 4000000.0;
 
 Viewport currentViewport() {
     GLint v[4];
@@ -21,17 +20,15 @@ Viewport currentViewport() {
 FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params) {
     FrameValues frame;
     frame.field = targets_.fieldSize;
-    frame.fieldTexelX = 1.0f / static_cast<float>(kFieldWidth);
-    frame.fieldTexelY = 1.0f / static_cast<float>(frame.field.height);
+    frame.fieldTexel = {1.0f / static_cast<float>(kFieldWidth), 1.0f / static_cast<float>(frame.field.height)};
     frame.entry = currentViewport();
     frame.scale = renderScaleFor(params.renderScale.present, params.renderScale.value, frame.entry.width,
                                  frame.entry.height);
     frame.scaled = scaledSizeFor(frame.entry.width, frame.entry.height, frame.scale);
-    frame.bigOutput = config_.genericInertia &&
-                      static_cast<double>(frame.scaled.width) * frame.scaled.height > kBigOutputPixels;
+    frame.inertiaFieldUsed =
+        analysis::inertiaFieldUsed(config_.genericInertia, frame.scaled.width, frame.scaled.height);
     const ffglex::UvExtent maxUV = ffglex::maxUVFor(input);
-    frame.maxUVX = maxUV.x;
-    frame.maxUVY = maxUV.y;
+    frame.maxUV = {maxUV.x, maxUV.y};
     frame.hostInput = input.Handle;
     frame.framePicture = input.Handle;
     frame.inputHardwareWidth = static_cast<int>(input.HardwareWidth);
@@ -40,6 +37,10 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
     bars_.update(barPhase());
     frame.beatClock = bars_.beatClock();
     return frame;
+}
+
+ffglex::Program& FXBase::FrameProgram() {
+    return mainVariants_.select(FrameParams::read(params()), mainShader(), *this);
 }
 
 ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
@@ -54,25 +55,26 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
 
     const FrameParams params = FrameParams::read(this->params());
     FrameValues frame = frameValuesFor(*input, params);
+    const FrameContext context{config_, params, frame, targets_, quad()};
     if (perf_) perf_->perfFrameBegin();
 
     diagnostics::passTimerBegin(diagnostics::PassSection::Stab);
-    analysis_.runStab(config_, params, frame, targets_, interval_.dt(), quad());
+    analysis_.runStab(context, interval_.dt());
     diagnostics::passTimerBegin(diagnostics::PassSection::Fields);
-    analysis_.runFields(config_, params, frame, targets_, interval_, quad());
-    frame.entry.apply();
+    analysis_.runFields(context, interval_);
     onAfterAnalysis();
 
-    runEffectStage(params, frame);
+    runEffectStage(context);
     glActiveTexture(GL_TEXTURE0);
     diagnostics::passTimesFrameEnd();
     if (perf_) perf_->perfFrameEnd(frame.entry.width, frame.entry.height, frame.scale);
     return ffgl::kSuccess;
 }
 
-void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
+void FXBase::runEffectStage(const FrameContext& context) {
     EffectPrograms programs;
-    programs.main = &mainShader();
+    // The program ProcessOpenGL chose for this frame and sent its uniforms.
+    programs.main = &FrameProgram();
     programs.pre = &preProgram_;
     programs.state = &stateProgram_;
     programs.scatter = config_.scatter ? &scatterSources_ : nullptr;
@@ -85,29 +87,26 @@ void FXBase::runEffectStage(const FrameParams& params, FrameValues& frame) {
     hooks.brandOverlay = [this] { onBrandOverlay(); };
     hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
 
-    if (config_.scatter && (scatterDraws_.empty() || scatterDrawsSize_ != frame.scaled)) {
-        scatterDraws_ = scatterDraws(frame.scaled);
-        scatterDrawsSize_ = frame.scaled;
+    const Size scaled = context.frame.scaled;
+    if (config_.scatter && (scatterDraws_.empty() || scatterDrawsSize_ != scaled)) {
+        scatterDraws_ = scatterDraws(scaled);
+        scatterDrawsSize_ = scaled;
     }
     const std::vector<ScatterDraw>& draws = scatterDraws_;
 
     diagnostics::passTimerBegin(diagnostics::PassSection::Hist);
-    effectStage_.runHist(config_, params, frame, targets_, quad());
+    effectStage_.runHist(context);
     diagnostics::passTimerBegin(diagnostics::PassSection::Pre);
-    effectStage_.runPre(config_, frame, targets_, programs, draws, quad());
+    effectStage_.runPre(context, programs, draws);
     diagnostics::passTimerBegin(diagnostics::PassSection::State);
-    effectStage_.runState(config_, frame, targets_, programs, stateInterval_, quad());
+    effectStage_.runState(context, programs, stateInterval_);
     diagnostics::passTimerBegin(diagnostics::PassSection::Main);
-    effectStage_.runScatter(config_, frame, targets_, programs, draws);
-    // The SDK sent its uniforms to the full program; a variant gets the same, before the
-    // main pass sets its own.
-    programs.main = &mainVariants_.select(params, mainShader(), *this);
-    if (programs.main != &mainShader()) SendDefaultUniforms(*programs.main);
-    const OutputPath path = effectStage_.runMain(config_, params, frame, targets_, programs, hooks, quad());
+    effectStage_.runScatter(context, programs, draws);
+    const OutputPath path = effectStage_.runMain(context, programs, hooks);
     diagnostics::passTimerBegin(diagnostics::PassSection::Blit);
-    effectStage_.runBlit(path, frame, targets_, quad());
+    effectStage_.runBlit(context, path);
     diagnostics::passTimerBegin(diagnostics::PassSection::Debris);
-    if (path == OutputPath::Debris) debris_.run(config_, params, frame, targets_, interval_.dt(), quad());
+    if (path == OutputPath::Debris) debris_.run(context, interval_.dt());
 }
 
 }  // namespace fx

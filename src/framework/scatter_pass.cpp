@@ -1,6 +1,7 @@
 #include "framework/scatter_pass.h"
 
 #include "ffgl/scoped_bindings.h"
+#include "framework/effect_uniforms.h"
 
 namespace fx {
 
@@ -16,7 +17,7 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
                       const ffglex::RenderTarget& target, int margin, const Prepare& prepare) {
     if (!noAttributes_.valid()) noAttributes_ = ffglex::VertexArray::create();
     ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
-    glViewport(0, 0, target.width(), target.height());
+    ffglex::ScopedViewport viewport(0, 0, target.width(), target.height());
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!noAttributes_.valid()) return;
@@ -32,13 +33,10 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
         const int variant = draw.computed ? 1 : 0;
         if (!prepared[variant]) {
             prepare(*program, textures[variant]);
-            program->setFloat("fxScatterMargin", static_cast<float>(margin));
+            sendScatterMargin(*program, margin);
             prepared[variant] = true;
         }
-        program->setInt("fxScatterTileIndex", draw.tile);
-        program->setInt("fxScatterColumns", draw.columns);
-        program->setIVec2("fxScatterTile", draw.tileX, draw.tileY);
-        program->setIVec2("fxScatterFirst", draw.firstColumn, draw.firstRow);
+        ScatterDrawUniforms{draw.tile, draw.columns, draw.tileX, draw.tileY, draw.firstColumn, draw.firstRow}.send(*program);
         ffglex::ScopedShaderBinding boundProgram(program->id());
         ffglex::ScopedTextureUnits boundTextures(textures[variant]);
         glDrawArrays(GL_POINTS, 0, draw.count());

@@ -33,7 +33,8 @@ public:
 
     // Clears `target`, then makes each draw. A program variant is compiled the first time a
     // draw needs it (a failure is not retried until `release`) and prepared once per run.
-    // `margin` is the target's margin in pixels. Leaves the viewport at the target's size.
+    // `margin` is the target's margin in pixels. The framebuffers and viewport from before
+    // come back.
     void run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws, const ffglex::RenderTarget& target,
              int margin, const Prepare& prepare);
     // Frees the programs and the vertex array, and forgets compile failures.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ffgl/gl.h"
-#include "framework/frame_targets.h"
+#include "framework/echo_ring.h"
 
 namespace fx {
 

@@ -20,8 +20,8 @@
 #include "fxhost/instance.h"
 #include "fxhost/plugin_description.h"
 #include "fxhost/sample_clip.h"
-#include "host/run_program.h"
-#include "host/scratch_folder.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

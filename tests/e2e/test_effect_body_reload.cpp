@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "e2e/test_embers_support.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

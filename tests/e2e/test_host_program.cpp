@@ -10,8 +10,8 @@
 #include "fxhost/image.h"
 #include "fxhost/png_io.h"
 #include "fxhost/sample_clip.h"
-#include "host/run_program.h"
-#include "host/scratch_folder.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -86,8 +86,8 @@ TEST_F(DebrisStageTest, TheGroupAdvancesTheParticleClockAndUsesTheEffectsAutoMat
     ASSERT_TRUE(output.create(96, 54, GL_RGBA8));
     {
         ffglex::ScopedFBOBinding bound(output.framebuffer());
-        stage_.run(config, params, frame, targets_, 0.25f, quad_);
-        stage_.run(config, params, frame, targets_, 0.5f, quad_);
+        stage_.run({config, params, frame, targets_, quad_}, 0.25f);
+        stage_.run({config, params, frame, targets_, quad_}, 0.5f);
     }
     EXPECT_EQ(stage_.particleTime().frames(), 2u);
     EXPECT_FLOAT_EQ(stage_.particleTime().ptime(), 0.75f);
@@ -97,7 +97,7 @@ TEST_F(DebrisStageTest, TheGroupAdvancesTheParticleClockAndUsesTheEffectsAutoMat
     ASSERT_TRUE(fresh.ready({96, 54}, targets_));
     {
         ffglex::ScopedFBOBinding bound(output.framebuffer());
-        fresh.run(config, params, frame, targets_, 1.0f / 60.0f, quad_);
+        fresh.run({config, params, frame, targets_, quad_}, 1.0f / 60.0f);
     }
     const std::vector<float> s1 = fxtest::readTexture(fresh.system().targets().newestState(1).texture(), 96, 1);
     const std::vector<float> s2 = fxtest::readTexture(fresh.system().targets().newestState(2).texture(), 96, 1);
@@ -130,7 +130,7 @@ TEST_F(DebrisStageTest, TheMotionFieldGatesSpawningOnlyWhenTheEffectKeepsOne) {
         ASSERT_TRUE(output.create(96, 54, GL_RGBA8));
         {
             ffglex::ScopedFBOBinding bound(output.framebuffer());
-            stage.run(config, params, frame, targets_, 1.0f / 60.0f, quad_);
+            stage.run({config, params, frame, targets_, quad_}, 1.0f / 60.0f);
         }
         const std::vector<float> s2 = fxtest::readTexture(stage.system().targets().newestState(2).texture(), 96, 1);
         int spawned = 0;

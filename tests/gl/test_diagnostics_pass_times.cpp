@@ -2,7 +2,7 @@
 // finished frames, and the process-wide switch read when the library loads.
 #include "diagnostics/pass_times.h"
 #include "ffgl/gl_objects.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/gl_test.h"
 
 #include <gtest/gtest.h>

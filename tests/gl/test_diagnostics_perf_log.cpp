@@ -3,7 +3,7 @@
 #include "diagnostics/perf_log.h"
 #include "diagnostics/perf_switch.h"
 #include "ffgl/gl_objects.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/gl_test.h"
 #include "unit/test_perf_fakes.h"
 

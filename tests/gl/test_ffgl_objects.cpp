@@ -3,6 +3,7 @@
 #include "ffgl/effect.h"
 #include "ffgl/gl_loader.h"
 #include "ffgl/gl_objects.h"
+#include "ffgl/pass.h"
 #include "ffgl/program.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
@@ -32,6 +33,12 @@ GLint integer(GLenum name) {
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
+}
+
+std::vector<GLint> viewport() {
+    std::vector<GLint> box(4);
+    glGetIntegerv(GL_VIEWPORT, box.data());
+    return box;
 }
 
 }  // namespace
@@ -220,6 +227,37 @@ TEST_F(ScopedBindingTest, TextureProgramAndVertexArrayBindingsReturnToZero) {
     glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
+}
+
+// A host's viewport is rarely the target's: every pass draws at its target's size and
+// hands the viewport back, nested or not.
+TEST_F(ScopedBindingTest, ViewportsComeBackInnermostFirstAndAPassGivesTheCallersBack) {
+    const std::vector<GLint> host{3, 5, 7, 9};
+    glViewport(host[0], host[1], host[2], host[3]);
+    {
+        ffglex::ScopedViewport outer(0, 0, 16, 8);
+        {
+            ffglex::ScopedViewport inner(1, 2, 4, 4);
+            EXPECT_EQ(viewport(), (std::vector<GLint>{1, 2, 4, 4}));
+        }
+        EXPECT_EQ(viewport(), (std::vector<GLint>{0, 0, 16, 8}));
+    }
+    EXPECT_EQ(viewport(), host);
+
+    ffglex::RenderTarget target;
+    ASSERT_TRUE(target.create(4, 2, GL_RGBA8));
+    ffglex::Program program;
+    ASSERT_TRUE(program.compile(fxtest::passThroughVertexShader(), kUvFragment));
+    program.setFloat("scale", 1.0f);
+    ffglex::Quad quad;
+    ASSERT_TRUE(quad.create());
+    ffglex::drawPass(target, program, quad, {});
+    EXPECT_EQ(viewport(), host);
+    // The pass drew over the whole 4 x 2 target, not the host's box: the last texel has
+    // uv (7/8, 3/4).
+    const std::vector<float> texels = fxtest::readTexture(target.texture(), 4, 2);
+    EXPECT_NEAR(texels[7 * 4 + 0], 7.0f / 8.0f, 1.0f / 255.0f);
+    EXPECT_NEAR(texels[7 * 4 + 1], 3.0f / 4.0f, 1.0f / 255.0f);
 }
 
 TEST_F(ProgramTest, GlEntryPointsLoadOncePerProcess) {

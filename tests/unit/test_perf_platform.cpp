@@ -6,7 +6,7 @@
 #include "diagnostics/perf_meter.h"
 #include "diagnostics/perf_services.h"
 #include "diagnostics/perf_switch.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "platform/platform.h"
 #include "unit/test_perf_fakes.h"
 

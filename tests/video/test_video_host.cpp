@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "fxhost/video_writer.h"
-#include "host/run_program.h"
-#include "host/scratch_folder.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 #include "video/clip_maker.h"
 #include "video/read_back.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "fxhost/video_reader.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "video/clip_maker.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fxhost/video_reader.h"
 #include "fxhost/video_writer.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "video/clip_maker.h"
 #include "video/read_back.h"
 

@@ -7,7 +7,7 @@
 
 #include "fxhost/gl_objects.h"
 #include "fxhost/gl_state_checker.h"
-#include "host/gl_fixture.h"
+#include "host_tool/gl_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fxhost/gl_objects.h"
 #include "fxhost/input_texture.h"
-#include "host/gl_fixture.h"
+#include "host_tool/gl_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"
 #include "fxhost/preset.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

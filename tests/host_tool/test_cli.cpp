@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run_program.h"
-#include "host/scratch_folder.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fxhost/sample_clip.h"
 #include "fxhost/video_reader.h"
 #include "fxhost/video_writer.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "preview/picture_view.h"
 #include "preview_run.h"
 

@@ -6,7 +6,7 @@
 
 #include "fxhost/contact_sheet_sink.h"
 #include "fxhost/png_io.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "fxhost/frame_source.h"
 #include "fxhost/host_error.h"
 #include "fxhost/png_io.h"
-#include "host/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fxhost/image.h"
-#include "host/run_program.h"
+#include "support/run_program.h"
 
 namespace fxtest {
 

@@ -1,0 +1,21 @@
+// What every stage of a frame works with: the effect's configuration, this frame's
+// parameter and frame values, the instance's targets and the full-screen quad.
+#pragma once
+
+#include "ffgl/quad.h"
+#include "framework/frame_params.h"
+#include "framework/frame_targets.h"
+#include "framework/frame_values.h"
+#include "framework/fx_config.h"
+
+namespace fx {
+
+struct FrameContext {
+    const FXConfig& config;
+    const FrameParams& params;
+    FrameValues& frame;  // the "stab" group may replace the frame picture
+    FrameTargets& targets;
+    const ffglex::Quad& quad;
+};
+
+}  // namespace fx
