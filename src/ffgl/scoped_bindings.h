@@ -1,6 +1,6 @@
 // Scoped GL bindings. A framebuffer binding restores the previous draw and read
-// framebuffers, a viewport the previous viewport; program, vertex-array and texture bindings go back to 0 (texture unit 0
-// active), which is the state a host hands over.
+// framebuffers, a viewport the previous viewport; program, vertex-array and texture
+// bindings go back to 0 (texture unit 0 active), which is the state a host hands over.
 #pragma once
 
 #include "ffgl/gl.h"

@@ -45,11 +45,11 @@ void sendScatterMargin(ffglex::Program& program, int margin) {
     program.setFloat("fxScatterMargin", static_cast<float>(margin));
 }
 
-void ScatterDrawUniforms::send(ffglex::Program& program) const {
-    program.setInt("fxScatterTileIndex", tileIndex);
-    program.setInt("fxScatterColumns", columns);
-    program.setIVec2("fxScatterTile", tileX, tileY);
-    program.setIVec2("fxScatterFirst", firstColumn, firstRow);
+void sendScatterDraw(ffglex::Program& program, const ScatterDraw& draw) {
+    program.setInt("fxScatterTileIndex", draw.tile);
+    program.setInt("fxScatterColumns", draw.columns);
+    program.setIVec2("fxScatterTile", draw.tileX, draw.tileY);
+    program.setIVec2("fxScatterFirst", draw.firstColumn, draw.firstRow);
 }
 
 }  // namespace fx

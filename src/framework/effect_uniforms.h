@@ -8,6 +8,7 @@
 #include "ffgl/pass.h"
 #include "ffgl/program.h"
 #include "framework/echo_ring.h"
+#include "framework/scatter_draw.h"
 #include "framework/size_rules.h"
 #include "framework/texture_units.h"
 
@@ -74,12 +75,6 @@ void sendScatterOn(ffglex::Program& program, bool on);
 void sendScatterMargin(ffglex::Program& program, int margin);
 
 // One scatter draw: its tile, the tile's first drawn cell and its row length.
-struct ScatterDrawUniforms {
-    int tileIndex = 0;
-    int columns = 0;
-    int tileX = 0, tileY = 0;
-    int firstColumn = 0, firstRow = 0;
-    void send(ffglex::Program& program) const;
-};
+void sendScatterDraw(ffglex::Program& program, const ScatterDraw& draw);
 
 }  // namespace fx

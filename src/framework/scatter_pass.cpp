@@ -36,7 +36,7 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
             sendScatterMargin(*program, margin);
             prepared[variant] = true;
         }
-        ScatterDrawUniforms{draw.tile, draw.columns, draw.tileX, draw.tileY, draw.firstColumn, draw.firstRow}.send(*program);
+        sendScatterDraw(*program, draw);
         ffglex::ScopedShaderBinding boundProgram(program->id());
         ffglex::ScopedTextureUnits boundTextures(textures[variant]);
         glDrawArrays(GL_POINTS, 0, draw.count());
