@@ -85,6 +85,7 @@ void FXBase::Clean() {
     stateProgram_.release();
     preProgram_.release();
     mainVariants_.release();
+    frameProgram_ = nullptr;
     analysis_.release();
     effectStage_.release();
     debris_.release();

@@ -101,6 +101,10 @@ private:
     ffglex::Program stateProgram_;
     ffglex::Program preProgram_;
     MainVariants mainVariants_;  // the main program without the looks that are off
+    // Set by FrameProgram, once per frame before Render: the parameter values and the
+    // program that draws.
+    FrameParams frameParams_;
+    ffglex::Program* frameProgram_ = nullptr;
 
     // The frame: targets, clocks and the two stages that draw it.
     FrameValues frameValuesFor(const FFGLTextureStruct& input, const FrameParams& params);

@@ -40,7 +40,9 @@ FrameValues FXBase::frameValuesFor(const FFGLTextureStruct& input, const FramePa
 }
 
 ffglex::Program& FXBase::FrameProgram() {
-    return mainVariants_.select(FrameParams::read(params()), mainShader(), *this);
+    frameParams_ = FrameParams::read(params());
+    frameProgram_ = &mainVariants_.select(frameParams_, mainShader(), *this);
+    return *frameProgram_;
 }
 
 ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
@@ -53,7 +55,8 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     if (!targets_.allocateFields(field, config_.motion, config_.genericInertia, &fieldsRecreated)) return ffgl::kFail;
     if (fieldsRecreated) interval_.forget();
 
-    const FrameParams params = FrameParams::read(this->params());
+    // FrameProgram, which ProcessOpenGL calls first, read this frame's parameter values.
+    const FrameParams& params = frameParams_;
     FrameValues frame = frameValuesFor(*input, params);
     const FrameContext context{config_, params, frame, targets_, quad()};
     if (perf_) perf_->perfFrameBegin();
@@ -74,7 +77,7 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
 void FXBase::runEffectStage(const FrameContext& context) {
     EffectPrograms programs;
     // The program ProcessOpenGL chose for this frame and sent its uniforms.
-    programs.main = &FrameProgram();
+    programs.main = frameProgram_ ? frameProgram_ : &mainShader();
     programs.pre = &preProgram_;
     programs.state = &stateProgram_;
     programs.scatter = config_.scatter ? &scatterSources_ : nullptr;

@@ -1,6 +1,7 @@
 // Linux: EGL or GLX context as the cache key, no debugger output, CLOCK_MONOTONIC,
 // the XDG documents folder.
 #include "platform/platform.h"
+#include "platform/stdio_read.h"
 
 #include <EGL/egl.h>
 #include <dlfcn.h>
@@ -77,16 +78,6 @@ std::string xdgDocumentsFolder(const std::string& home) {
     return {};
 }
 
-// Reads to the end in blocks and closes the file; false on a read error.
-bool readAll(std::FILE* file, std::string* bytes) {
-    bytes->clear();
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, n);
-    const bool ok = !std::ferror(file);
-    return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace
 
 char pathSeparator() { return '/'; }
@@ -114,7 +105,7 @@ bool appendToFile(const std::string& path, const std::string& bytes) {
 
 bool readFile(const std::string& path, std::string* bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    return file && readAll(file, bytes);
+    return file && readAllAndClose(file, bytes);
 }
 
 std::string localTimeText(const char* format) {

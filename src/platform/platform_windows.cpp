@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/stdio_read.h"
 
 #include <sys/stat.h>
 
@@ -79,16 +80,6 @@ namespace {
 // CSIDL_PERSONAL: the user's documents folder.
 constexpr int kPersonalFolder = 5;
 
-// Reads to the end in blocks and closes the file; false on a read error.
-bool readAll(std::FILE* file, std::string* bytes) {
-    bytes->clear();
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, n);
-    const bool ok = !std::ferror(file);
-    return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace
 
 char pathSeparator() { return '\\'; }
@@ -136,7 +127,7 @@ bool appendToFile(const std::string& path, const std::string& bytes) {
 
 bool readFile(const std::string& path, std::string* bytes) {
     std::FILE* file = _wfopen(utf8ToWide(path).c_str(), L"rb");
-    return file && readAll(file, bytes);
+    return file && readAllAndClose(file, bytes);
 }
 
 std::string localTimeText(const char* format) {

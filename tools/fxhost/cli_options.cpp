@@ -49,13 +49,6 @@ void parseSize(const std::string& text, CliOptions& options) {
     options.sizeGiven = true;
 }
 
-void parseParameter(const std::string& text, CliOptions& options) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
-        throw UsageError("--param: '" + text + "' is not NAME=VALUE");
-    options.parameters.push_back({text.substr(0, equals), text.substr(equals + 1)});
-}
-
 using OptionRule = fxhost::OptionRule<CliOptions>;
 
 const std::vector<OptionRule>& optionRules() {
@@ -72,7 +65,7 @@ const std::vector<OptionRule>& optionRules() {
              if (!backgroundNamed(v)) throw UsageError("--background: '" + v + "' is not " + backgroundNames());
              o.background = v;
          }},
-        {"--param", true, parseParameter},
+        {"--param", true, [](const std::string& v, CliOptions& o) { o.parameters.push_back(parameterSetting(v)); }},
         {"--preset", true, [](const std::string& v, CliOptions& o) { o.presetPath = v; }},
         {"--input-dir", true, [](const std::string& v, CliOptions& o) { o.inputDir = v; }},
         {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
@@ -85,6 +78,13 @@ const std::vector<OptionRule>& optionRules() {
 }
 
 }  // namespace
+
+ParameterSetting parameterSetting(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw UsageError("--param: '" + text + "' is not NAME=VALUE");
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
 
 CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
     CliOptions options;

@@ -41,6 +41,9 @@ struct CliOptions {
     bool help = false;
 };
 
+// "--param NAME=VALUE" split at the first '='; throws UsageError without a name or value.
+ParameterSetting parameterSetting(const std::string& text);
+
 // Throws UsageError for an unknown option, a missing or malformed value, or no --plugin.
 CliOptions parseCommandLine(const std::vector<std::string>& arguments);
 

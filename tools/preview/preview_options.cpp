@@ -39,13 +39,6 @@ void parseFps(const std::string& text, PreviewOptions& options) {
     options.fpsGiven = true;
 }
 
-void parseParameter(const std::string& text, PreviewOptions& options) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
-        throw UsageError("--param: '" + text + "' is not NAME=VALUE");
-    options.parameters.push_back({text.substr(0, equals), text.substr(equals + 1)});
-}
-
 using OptionRule = fxhost::OptionRule<PreviewOptions>;
 
 const std::vector<OptionRule>& optionRules() {
@@ -56,7 +49,7 @@ const std::vector<OptionRule>& optionRules() {
         {"--camera", true, [](const std::string& v, PreviewOptions& o) { o.cameraPath = v; }},
         {"--size", true, parseSize},
         {"--fps", true, parseFps},
-        {"--param", true, parseParameter},
+        {"--param", true, [](const std::string& v, PreviewOptions& o) { o.parameters.push_back(fxhost::parameterSetting(v)); }},
         {"--preset", true, [](const std::string& v, PreviewOptions& o) { o.presetPath = v; }},
         {"--save-dir", true, [](const std::string& v, PreviewOptions& o) { o.saveDir = v; }},
         {"--show-input", false, [](const std::string&, PreviewOptions& o) { o.showInput = true; }},
