@@ -25,6 +25,7 @@
 #include "fxhost/instance.h"
 #include "fxhost/parameter_value.h"
 #include "fxhost/plugin.h"
+#include "fxhost/plugin_clock.h"
 #include "fxhost/plugin_description.h"
 #include "fxhost/png_frame_sink.h"
 #include "fxhost/preset.h"
@@ -178,6 +179,8 @@ int render(Host& host, const CliOptions& options, const PluginDescription& descr
 }
 
 int run(const CliOptions& options) {
+    // Before the plug-in draws: it reads its clock once per process.
+    choosePluginClock(options.clock == "wall" ? PluginClock::WallClock : PluginClock::HostTime);
     Plugin plugin(options.pluginPath);
 
     // A debug context, whose GL errors the host reports like state violations (the EGL

@@ -71,6 +71,11 @@ const std::vector<OptionRule>& optionRules() {
         {"--hw-pad", true, [](const std::string& v, CliOptions& o) { o.hardwarePadding = wholeNumber("--hw-pad", v, 0, 4096); }},
         {"--fps", true, [](const std::string& v, CliOptions& o) { o.fps = positiveNumber("--fps", v); }},
         {"--contact-sheet", true, [](const std::string& v, CliOptions& o) { o.contactSheet = v; }},
+        {"--clock", true,
+         [](const std::string& v, CliOptions& o) {
+             if (v != "host" && v != "wall") throw UsageError("--clock: '" + v + "' is not host or wall");
+             o.clock = v;
+         }},
         {"--describe", false, [](const std::string&, CliOptions& o) { o.describe = true; }},
         {"--help", false, [](const std::string&, CliOptions& o) { o.help = true; }},
     };
@@ -123,6 +128,8 @@ std::string usageText() {
            "                       (default 30)\n"
            "  --contact-sheet FILE also write one PNG of 12 evenly spaced frames, input beside\n"
            "                       output, over a checkerboard\n"
+           "  --clock host|wall    the plug-in's clock: the clip's time (default; the same frames\n"
+           "                       on every run) or the wall clock, as in a live host\n"
            "  --describe           print the plug-in's description and parameters, render nothing\n"
            "  --help               this text\n"
            "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations or GL errors.\n";

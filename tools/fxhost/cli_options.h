@@ -37,6 +37,9 @@ struct CliOptions {
     int hardwarePadding = 0;
     double fps = 30;
     std::string contactSheet;  // empty: none
+    // The plug-in's clock: "host" follows the clip's time (a render is the same on any
+    // machine), "wall" runs on the wall clock as in a live host.
+    std::string clock = "host";
     bool describe = false;
     bool help = false;
 };

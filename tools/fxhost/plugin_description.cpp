@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "ffgl/abi.h"
 #include "fxhost/host.h"
 #include "fxhost/host_error.h"
+#include "fxhost/plugin.h"
 
 namespace fxhost {
 namespace {
@@ -57,29 +59,32 @@ std::string normalisedName(std::string_view name) {
     return out;
 }
 
-ParameterInfo queryParameter(Host& host, std::uint32_t index) {
+// One plugMain call without an instance.
+using PluginCall = std::function<FFMixed(std::uint32_t, FFMixed)>;
+
+ParameterInfo queryParameter(const PluginCall& call, std::uint32_t index) {
     ParameterInfo p;
     p.index = index;
-    p.name = textAt(host.call(ffgl::kGetParameterName, ffgl::mixedUInt(index)).PointerValue);
-    p.type = host.callUInt(ffgl::kGetParameterType, index);
-    const FFMixed defaultValue = host.call(ffgl::kGetParameterDefault, ffgl::mixedUInt(index));
+    p.name = textAt(call(ffgl::kGetParameterName, ffgl::mixedUInt(index)).PointerValue);
+    p.type = call(ffgl::kGetParameterType, ffgl::mixedUInt(index)).UIntValue;
+    const FFMixed defaultValue = call(ffgl::kGetParameterDefault, ffgl::mixedUInt(index));
     if (isTextType(p.type))
         p.defaultText = textAt(defaultValue.PointerValue);
     else
         p.defaultValue = ffgl::bitsToFloat(defaultValue.UIntValue);
     GetRangeStruct range{index, {0, 0}};
-    if (host.callPointer(ffgl::kGetRange, &range) == ffgl::kSuccess) {
+    if (call(ffgl::kGetRange, ffgl::mixedPointer(&range)).UIntValue == ffgl::kSuccess) {
         p.hasRange = true;
         p.min = range.range.min;
         p.max = range.range.max;
     }
     if (p.type == ffgl::kTypeOption) {
-        const std::uint32_t count = listLength(host.callUInt(ffgl::kGetNumParameterElements, index), "option labels");
+        const std::uint32_t count = listLength(call(ffgl::kGetNumParameterElements, ffgl::mixedUInt(index)).UIntValue, "option labels");
         for (std::uint32_t e = 0; e < count; ++e) {
             const GetParameterElementNameStruct element{index, e};
             ParameterElement item;
-            item.label = textAt(host.call(ffgl::kGetParameterElementName, ffgl::mixedPointer(&element)).PointerValue);
-            item.value = ffgl::bitsToFloat(host.callPointer(ffgl::kGetParameterElementValue, &element));
+            item.label = textAt(call(ffgl::kGetParameterElementName, ffgl::mixedPointer(&element)).PointerValue);
+            item.value = ffgl::bitsToFloat(call(ffgl::kGetParameterElementValue, ffgl::mixedPointer(&element)).UIntValue);
             p.elements.push_back(item);
         }
     }
@@ -105,8 +110,10 @@ std::string parameterTypeName(std::uint32_t type) {
     return "type " + std::to_string(type);
 }
 
-PluginDescription queryDescription(Host& host) {
-    const auto* info = static_cast<const PluginInfoStruct*>(host.call(ffgl::kGetInfo).PointerValue);
+namespace {
+
+PluginDescription queryDescriptionWith(const PluginCall& call) {
+    const auto* info = static_cast<const PluginInfoStruct*>(call(ffgl::kGetInfo, ffgl::mixedUInt(0)).PointerValue);
     if (!info) throw HostError("the plug-in gives no description record (GET_INFO failed)");
     PluginDescription d;
     d.apiMajor = info->APIMajorVersion;
@@ -115,9 +122,9 @@ PluginDescription queryDescription(Host& host) {
     d.name = fixedField(info->PluginName, sizeof info->PluginName);
     d.type = info->PluginType;
 
-    if (!host.initialise()) throw HostError("the plug-in refused to initialise (INITIALISE_V2 failed)");
+    if (call(ffgl::kInitialiseV2, ffgl::mixedUInt(0)).UIntValue != ffgl::kSuccess) throw HostError("the plug-in refused to initialise (INITIALISE_V2 failed)");
 
-    if (const auto* ext = static_cast<const PluginExtendedInfoStruct*>(host.call(ffgl::kGetExtendedInfo).PointerValue)) {
+    if (const auto* ext = static_cast<const PluginExtendedInfoStruct*>(call(ffgl::kGetExtendedInfo, ffgl::mixedUInt(0)).PointerValue)) {
         d.hasExtendedInfo = true;
         d.versionMajor = ext->PluginMajorVersion;
         d.versionMinor = ext->PluginMinorVersion;
@@ -125,11 +132,22 @@ PluginDescription queryDescription(Host& host) {
         d.about = textAt(ext->About);
     }
     for (const CapabilityName& c : kCapabilityNames)
-        d.capabilities.push_back({c.code, c.name, host.callUInt(ffgl::kGetPluginCaps, c.code)});
+        d.capabilities.push_back({c.code, c.name, call(ffgl::kGetPluginCaps, ffgl::mixedUInt(c.code)).UIntValue});
 
-    const std::uint32_t count = listLength(host.callUInt(ffgl::kGetNumParameters), "parameters");
-    for (std::uint32_t i = 0; i < count; ++i) d.parameters.push_back(queryParameter(host, i));
+    const std::uint32_t count = listLength(call(ffgl::kGetNumParameters, ffgl::mixedUInt(0)).UIntValue, "parameters");
+    for (std::uint32_t i = 0; i < count; ++i) d.parameters.push_back(queryParameter(call, i));
     return d;
+}
+
+}  // namespace
+
+PluginDescription queryDescription(Host& host) {
+    return queryDescriptionWith([&host](std::uint32_t code, FFMixed input) { return host.call(code, input); });
+}
+
+PluginDescription queryDescription(const Plugin& plugin) {
+    return queryDescriptionWith(
+        [&plugin](std::uint32_t code, FFMixed input) { return plugin.call(code, input, nullptr); });
 }
 
 void queryDisplayNames(Host& host, void* instance, PluginDescription& description) {

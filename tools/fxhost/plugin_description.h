@@ -10,6 +10,7 @@
 namespace fxhost {
 
 class Host;
+class Plugin;
 
 struct ParameterElement {
     std::string label;
@@ -54,6 +55,9 @@ struct PluginDescription {
 // type, default, range and, for options, elements. Throws HostError when the plug-in has
 // no description record or refuses to initialise.
 PluginDescription queryDescription(Host& host);
+// The same calls straight to plugMain, with no GL context and no state checks: a plug-in
+// describes itself without GL.
+PluginDescription queryDescription(const Plugin& plugin);
 
 // Fills the display names of every parameter through GET_PARAM_DISPLAY_NAME.
 void queryDisplayNames(Host& host, void* instance, PluginDescription& description);

@@ -1,0 +1,66 @@
+#include "frei0r/effect_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fxhost/gl_state_checker.h"
+#include "fxhost/host_frame.h"
+#include "fxhost/image.h"
+
+namespace fxbridge {
+namespace {
+
+// The beat a frei0r host cannot tell: 120 bpm, four beats to the bar, as ffgl_host sends.
+constexpr float kBpm = 120;
+
+std::unique_ptr<fxhost::GlContext> madeContext() {
+    fxhost::GlContextOptions options;  // 4.1 core
+    return fxhost::createGlContext(options);
+}
+
+}  // namespace
+
+EffectHost::EffectHost(fxhost::Plugin& plugin, std::string messages)
+    : messages_(std::move(messages)), context_(madeContext()), host_(plugin, *context_) {}
+
+EffectHost::~EffectHost() {
+    effects_.clear();  // DEINSTANTIATE_GL while the context lives
+    context_->releaseCurrent();
+}
+
+void EffectHost::render(const FrameRequest& request) {
+    const int group = groups_.groupOf(request.member, request.width, request.height, request.time);
+    Effect& effect = effects_[group];
+    if (!effect.instance) effect.instance = std::make_unique<fxhost::Instance>(host_, request.width, request.height);
+    for (const auto& [index, value] : request.parameters) {
+        const auto sent = effect.sent.find(index);
+        if (sent != effect.sent.end() && sent->second == value) continue;
+        effect.instance->setParameter(index, value);
+        effect.sent[index] = value;
+    }
+
+    fxhost::Image picture(request.width, request.height);
+    std::memcpy(picture.rgba.data(), request.in, picture.rgba.size());
+    fxhost::premultiplyAlpha(picture);
+    effect.input.upload(picture);
+    fxhost::renderHostFrame(*effect.instance, effect.input, request.time, kBpm);
+    groups_.drew(group, request.time);
+
+    fxhost::Image output = effect.instance->readOutput();
+    fxhost::unpremultiplyAlpha(output);
+    std::memcpy(request.out, output.rgba.data(), output.rgba.size());
+    reportStateViolations();
+}
+
+void EffectHost::leave(EffectGroups::Member member) {
+    if (const std::optional<int> emptied = groups_.leave(member)) effects_.erase(*emptied);
+    reportStateViolations();
+}
+
+void EffectHost::reportStateViolations() {
+    for (const fxhost::GlStateViolation& violation : host_.violations())
+        std::fprintf(stderr, "%s: GL state %s\n", messages_.c_str(), fxhost::describeViolation(violation).c_str());
+    host_.clearViolations();
+}
+
+}  // namespace fxbridge

@@ -1,0 +1,199 @@
+#include "frei0r/frei0r_bridge.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ffgl/abi.h"
+#include "frei0r/caller_time_unit.h"
+#include "fxhost/host_error.h"
+#include "fxhost/plugin_clock.h"
+
+namespace fxbridge {
+
+Frei0rBridge::Frei0rBridge(FFPlugMainFn plugMain, std::string moduleName)
+    : plugin_(plugMain, moduleName), moduleName_(std::move(moduleName)) {}
+
+Frei0rBridge::~Frei0rBridge() {
+    // Process exit (GStreamer and MLT 7.12 never call f0r_deinit): no GL calls in a static
+    // destructor, so the effect host and its context are left to the system; the thread,
+    // idle, is ended.
+    static_cast<void>(effectHost_.release());
+    glThread_.reset();
+}
+
+int Frei0rBridge::init() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++initCount_;
+    return 1;  // GStreamer takes 0 for failure
+}
+
+void Frei0rBridge::deinit() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (initCount_ > 0) --initCount_;
+    stopWhenUnused();
+}
+
+const std::vector<BridgeParameter>& Frei0rBridge::parameters() {
+    if (!description_) {
+        description_ = fxhost::queryDescription(plugin_);
+        initialised_ = true;
+        parameters_ = bridgeParameters(*description_);
+    }
+    return parameters_;
+}
+
+void Frei0rBridge::ensureInitialised() {
+    parameters();
+    if (!initialised_ && plugin_.call(ffgl::kInitialiseV2, ffgl::mixedUInt(0), nullptr).UIntValue == ffgl::kSuccess)
+        initialised_ = true;
+}
+
+void Frei0rBridge::pluginInfo(f0r_plugin_info_t* info) {
+    if (!info) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    try {
+        const auto& list = parameters();
+        info->name = description_->name.c_str();
+        info->author = description_->about.empty() ? description_->name.c_str() : description_->about.c_str();
+        info->num_params = static_cast<int>(list.size());
+        info->explanation = description_->description.c_str();
+        info->major_version = static_cast<int>(description_->versionMajor);
+        info->minor_version = static_cast<int>(description_->versionMinor);
+    } catch (const fxhost::HostError& e) {
+        reportOnce(e.what());
+        info->name = moduleName_.c_str();
+        info->author = moduleName_.c_str();
+        info->num_params = 0;
+        info->explanation = "";
+        info->major_version = 0;
+        info->minor_version = 0;
+    }
+    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
+    info->color_model = F0R_COLOR_MODEL_RGBA8888;
+    info->frei0r_version = FREI0R_MAJOR_VERSION;  // GStreamer refuses anything else
+}
+
+void Frei0rBridge::parameterInfo(f0r_param_info_t* info, int index) {
+    if (!info) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    try {
+        const auto& list = parameters();
+        if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+        info->name = list[index].ffgl.name.c_str();
+        info->type = F0R_PARAM_DOUBLE;
+        info->explanation = list[index].explanation.c_str();
+    } catch (const fxhost::HostError& e) {
+        reportOnce(e.what());
+    }
+}
+
+f0r_instance_t Frei0rBridge::construct(unsigned width, unsigned height) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto instance = std::make_unique<Instance>();
+    instance->width = static_cast<int>(width);
+    instance->height = static_cast<int>(height);
+    try {
+        for (const BridgeParameter& p : parameters()) instance->values.push_back(p.defaultValue);
+    } catch (const fxhost::HostError& e) {
+        reportOnce(e.what());
+    }
+    instance->valueSet.assign(instance->values.size(), false);
+    instances_.push_back(std::move(instance));
+    return instances_.back().get();
+}
+
+void Frei0rBridge::destruct(f0r_instance_t handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = std::find_if(instances_.begin(), instances_.end(),
+                                    [handle](const auto& i) { return i.get() == handle; });
+    if (found == instances_.end()) return;
+    if (effectHost_) glThread_->run([this, handle] { effectHost_->leave(handle); });
+    instances_.erase(found);
+    stopWhenUnused();
+}
+
+void Frei0rBridge::setParameter(f0r_instance_t handle, f0r_param_t value, int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* instance = static_cast<Instance*>(handle);
+    if (!instance || !value || index < 0 || static_cast<std::size_t>(index) >= instance->values.size()) return;
+    instance->values[index] = *static_cast<const double*>(value);
+    instance->valueSet[index] = true;
+}
+
+void Frei0rBridge::getParameter(f0r_instance_t handle, f0r_param_t value, int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* instance = static_cast<Instance*>(handle);
+    if (!instance || !value || index < 0 || static_cast<std::size_t>(index) >= instance->values.size()) return;
+    *static_cast<double*>(value) = instance->values[index];
+}
+
+void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_t* in, std::uint32_t* out,
+                          const void* caller) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* instance = static_cast<Instance*>(handle);
+    if (!instance || !in || !out || instance->width <= 0 || instance->height <= 0) return;
+    if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
+    renderOrPassThrough(*instance, instance->timeReader->next(time), in, out);
+}
+
+void Frei0rBridge::renderOrPassThrough(Instance& instance, double time, const std::uint32_t* in,
+                                       std::uint32_t* out) {
+    if (ensureEffectHost()) {
+        FrameRequest request;
+        request.member = &instance;
+        request.width = instance.width;
+        request.height = instance.height;
+        request.time = time;
+        request.in = in;
+        request.out = out;
+        for (std::size_t i = 0; i < instance.values.size(); ++i)
+            if (instance.valueSet[i])
+                request.parameters.emplace_back(parameters_[i].ffgl.index, ffglValue(parameters_[i].ffgl, instance.values[i]));
+        try {
+            glThread_->run([this, &request] { effectHost_->render(request); });
+            return;
+        } catch (const fxhost::HostError& e) {
+            reportOnce(std::string(e.what()) + "; frames pass through unchanged");
+        }
+    }
+    std::memcpy(out, in, static_cast<std::size_t>(instance.width) * instance.height * 4);
+}
+
+bool Frei0rBridge::ensureEffectHost() {
+    if (effectHost_) return true;
+    if (glUnusable_) return false;
+    try {
+        ensureInitialised();
+        // A renderer of files follows the host program's time, as ffgl_host does.
+        fxhost::choosePluginClock(fxhost::PluginClock::HostTime);
+        if (!glThread_) glThread_ = std::make_unique<GlThread>();
+        glThread_->run([this] { effectHost_ = std::make_unique<EffectHost>(plugin_, moduleName_); });
+        return true;
+    } catch (const fxhost::HostError& e) {
+        glUnusable_ = true;
+        glThread_.reset();
+        reportOnce(std::string("no usable OpenGL 4.1 core context (") + e.what() + "); frames pass through unchanged");
+        return false;
+    }
+}
+
+void Frei0rBridge::stopWhenUnused() {
+    if (initCount_ > 0 || !instances_.empty()) return;
+    if (glThread_) {
+        glThread_->run([this] { effectHost_.reset(); });
+        glThread_.reset();
+    }
+    if (initialised_) {
+        plugin_.call(ffgl::kDeinitialise, ffgl::mixedUInt(0), nullptr);
+        initialised_ = false;
+    }
+}
+
+void Frei0rBridge::reportOnce(const std::string& message) {
+    if (std::find(reported_.begin(), reported_.end(), message) != reported_.end()) return;
+    reported_.push_back(message);
+    std::fprintf(stderr, "%s: %s\n", moduleName_.c_str(), message.c_str());
+}
+
+}  // namespace fxbridge

@@ -1,0 +1,80 @@
+// A frei0r filter module that carries an FFGL effect: the frei0r calls of a host program
+// (FFmpeg, GStreamer, MLT and so Kdenlive and Shotcut) turned into FFGL calls. Generic: the
+// module's name, its parameters and their labels all come from the plug-in's description.
+//
+// One object per module, made on first use (nothing runs in a static constructor); every
+// call takes its lock, so MLT's slice threads may call f0r_update on one instance at once.
+// The GL context and its thread are made on the first frame (hosts construct and destroy
+// instances cheaply and often when they scan and register modules) and ended when the
+// last f0r_deinit has come and no instance lives.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frei0r/frei0r_api.h"
+
+#include "frei0r/effect_host.h"
+#include "frei0r/gl_thread.h"
+#include "frei0r/host_time.h"
+#include "frei0r/parameter_map.h"
+#include "fxhost/plugin.h"
+#include "fxhost/plugin_description.h"
+
+namespace fxbridge {
+
+class Frei0rBridge {
+public:
+    // `moduleName` prefixes the messages on standard error ("zir_evarodive").
+    Frei0rBridge(FFPlugMainFn plugMain, std::string moduleName);
+    // Runs at process exit: no GL there, the system takes the context back.
+    ~Frei0rBridge();
+
+    int init();
+    void deinit();
+    void pluginInfo(f0r_plugin_info_t* info);
+    void parameterInfo(f0r_param_info_t* info, int index);
+    f0r_instance_t construct(unsigned width, unsigned height);
+    void destruct(f0r_instance_t instance);
+    void setParameter(f0r_instance_t instance, f0r_param_t value, int index);
+    void getParameter(f0r_instance_t instance, f0r_param_t value, int index);
+    // `caller` is a code address of the host's caller, which tells the unit of `time`.
+    void update(f0r_instance_t instance, double time, const std::uint32_t* in, std::uint32_t* out,
+                const void* caller);
+
+private:
+    struct Instance {
+        int width = 0, height = 0;
+        std::vector<double> values;                // frei0r values, one per bridge parameter
+        std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
+        std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
+    };
+
+    // The description, queried once (no GL needed); throws fxhost::HostError.
+    const std::vector<BridgeParameter>& parameters();
+    void ensureInitialised();
+    bool ensureEffectHost();  // false when there is no usable GL
+    void renderOrPassThrough(Instance& instance, double time, const std::uint32_t* in, std::uint32_t* out);
+    void stopWhenUnused();
+    void reportOnce(const std::string& message);
+
+    std::mutex mutex_;
+    fxhost::Plugin plugin_;
+    std::string moduleName_;
+    std::optional<fxhost::PluginDescription> description_;
+    std::vector<BridgeParameter> parameters_;
+    bool initialised_ = false;  // INITIALISE_V2 answered, DEINITIALISE not yet sent
+    int initCount_ = 0;
+    std::vector<std::unique_ptr<Instance>> instances_;
+    // Made and destroyed on the GL thread only.
+    std::unique_ptr<EffectHost> effectHost_;
+    std::unique_ptr<GlThread> glThread_;
+    bool glUnusable_ = false;
+    std::vector<std::string> reported_;
+};
+
+}  // namespace fxbridge
