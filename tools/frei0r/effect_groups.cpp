@@ -35,6 +35,11 @@ int EffectGroups::groupOf(Member member, int width, int height, double time) {
     return chosen;
 }
 
+int EffectGroups::members(int group) const {
+    const auto found = groups_.find(group);
+    return found == groups_.end() ? 0 : found->second.members;
+}
+
 void EffectGroups::drew(int group, double time) {
     const auto found = groups_.find(group);
     if (found == groups_.end()) return;

@@ -30,6 +30,8 @@ public:
     std::optional<int> leave(Member member);
 
     std::size_t groupCount() const { return groups_.size(); }
+    // The members a group has now (0 for a group that is gone).
+    int members(int group) const;
 
 private:
     struct Group {

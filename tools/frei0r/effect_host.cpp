@@ -29,8 +29,7 @@ EffectHost::~EffectHost() {
 }
 
 void EffectHost::render(const FrameRequest& request) {
-    const int group = groups_.groupOf(request.member, request.width, request.height, request.time);
-    Effect& effect = effects_[group];
+    Effect& effect = effects_[request.group];
     if (!effect.instance) effect.instance = std::make_unique<fxhost::Instance>(host_, request.width, request.height);
     for (const auto& [index, value] : request.parameters) {
         const auto sent = effect.sent.find(index);
@@ -44,7 +43,6 @@ void EffectHost::render(const FrameRequest& request) {
     fxhost::premultiplyAlpha(picture);
     effect.input.upload(picture);
     fxhost::renderHostFrame(*effect.instance, effect.input, request.time, kBpm);
-    groups_.drew(group, request.time);
 
     fxhost::Image output = effect.instance->readOutput();
     fxhost::unpremultiplyAlpha(output);
@@ -52,8 +50,8 @@ void EffectHost::render(const FrameRequest& request) {
     reportStateViolations();
 }
 
-void EffectHost::leave(EffectGroups::Member member) {
-    if (const std::optional<int> emptied = groups_.leave(member)) effects_.erase(*emptied);
+void EffectHost::release(int group) {
+    effects_.erase(group);
     reportStateViolations();
 }
 

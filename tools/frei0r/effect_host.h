@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "frei0r/effect_groups.h"
 #include "fxhost/gl_context.h"
 #include "fxhost/host.h"
 #include "fxhost/input_texture.h"
@@ -20,7 +19,7 @@
 namespace fxbridge {
 
 struct FrameRequest {
-    EffectGroups::Member member = nullptr;  // the frei0r instance
+    int group = 0;  // the effect instance that draws it (EffectGroups)
     int width = 0, height = 0;
     double time = 0;                                         // host time, seconds
     std::vector<std::pair<std::uint32_t, float>> parameters;  // FFGL index and value
@@ -35,10 +34,11 @@ public:
     EffectHost(fxhost::Plugin& plugin, std::string messages);
     ~EffectHost();
 
-    // Throws fxhost::HostError when the plug-in cannot make an instance.
+    // Makes the group's effect instance on its first frame; throws fxhost::HostError when
+    // the plug-in cannot make one.
     void render(const FrameRequest& request);
-    // The frei0r instance is gone; its effect instance goes with the last of its group.
-    void leave(EffectGroups::Member member);
+    // The group has no member left: its effect instance goes.
+    void release(int group);
 
 private:
     struct Effect {
@@ -51,7 +51,6 @@ private:
     std::string messages_;
     std::unique_ptr<fxhost::GlContext> context_;
     fxhost::Host host_;
-    EffectGroups groups_;
     std::map<int, Effect> effects_;
 };
 

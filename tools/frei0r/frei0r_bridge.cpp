@@ -7,6 +7,7 @@
 #include "ffgl/abi.h"
 #include "frei0r/caller_time_unit.h"
 #include "fxhost/host_error.h"
+#include "fxhost/host_frame.h"
 #include "fxhost/plugin_clock.h"
 
 namespace fxbridge {
@@ -108,8 +109,10 @@ void Frei0rBridge::destruct(f0r_instance_t handle) {
     const auto found = std::find_if(instances_.begin(), instances_.end(),
                                     [handle](const auto& i) { return i.get() == handle; });
     if (found == instances_.end()) return;
-    if (effectHost_) glThread_->run([this, handle] { effectHost_->leave(handle); });
+    if (const std::optional<int> emptied = groups_.leave(handle); emptied && effectHost_)
+        glThread_->run([this, group = *emptied] { effectHost_->release(group); });
     instances_.erase(found);
+    orderChanged_.notify_all();  // a group may have one member fewer to wait for
     stopWhenUnused();
 }
 
@@ -130,33 +133,59 @@ void Frei0rBridge::getParameter(f0r_instance_t handle, f0r_param_t value, int in
 
 void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_t* in, std::uint32_t* out,
                           const void* caller) {
-    std::lock_guard<std::mutex> lock(mutex_);
     auto* instance = static_cast<Instance*>(handle);
     if (!instance || !in || !out || instance->width <= 0 || instance->height <= 0) return;
+    std::lock_guard<std::mutex> updating(instance->updating);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
-    renderOrPassThrough(*instance, instance->timeReader->next(time), in, out);
+    const double seconds = fxhost::hostTimeOfFrame(instance->timeReader->next(time));
+    if (ensureEffectHost())
+        render(lock, *instance, seconds, in, out);
+    else
+        passThrough(*instance, in, out);
 }
 
-void Frei0rBridge::renderOrPassThrough(Instance& instance, double time, const std::uint32_t* in,
-                                       std::uint32_t* out) {
-    if (ensureEffectHost()) {
-        FrameRequest request;
-        request.member = &instance;
-        request.width = instance.width;
-        request.height = instance.height;
-        request.time = time;
-        request.in = in;
-        request.out = out;
-        for (std::size_t i = 0; i < instance.values.size(); ++i)
-            if (instance.valueSet[i])
-                request.parameters.emplace_back(parameters_[i].ffgl.index, ffglValue(parameters_[i].ffgl, instance.values[i]));
-        try {
-            glThread_->run([this, &request] { effectHost_->render(request); });
-            return;
-        } catch (const fxhost::HostError& e) {
-            reportOnce(std::string(e.what()) + "; frames pass through unchanged");
-        }
+void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance, double time,
+                          const std::uint32_t* in, std::uint32_t* out) {
+    FrameRequest request;
+    request.group = groups_.groupOf(&instance, instance.width, instance.height, time);
+    request.width = instance.width;
+    request.height = instance.height;
+    request.time = time;
+    request.in = in;
+    request.out = out;
+    for (std::size_t i = 0; i < instance.values.size(); ++i)
+        if (instance.valueSet[i])
+            request.parameters.emplace_back(parameters_[i].ffgl.index, ffglValue(parameters_[i].ffgl, instance.values[i]));
+
+    const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now()};
+    order_.enter(&ticket);
+    while (!order_.mayDraw(&ticket, groups_.members(request.group), FrameOrder::Clock::now())) {
+        if (FrameOrder::Clock::now() < order_.deadline(&ticket))
+            orderChanged_.wait_until(lock, order_.deadline(&ticket));
+        else
+            orderChanged_.wait(lock);
     }
+    order_.drawing(&ticket);
+    groups_.drew(request.group, time);
+
+    std::string failure;
+    lock.unlock();
+    try {
+        glThread_->run([this, &request] { effectHost_->render(request); });
+    } catch (const fxhost::HostError& e) {
+        failure = e.what();
+    }
+    lock.lock();
+    order_.finished(request.group);
+    orderChanged_.notify_all();
+    if (!failure.empty()) {
+        reportOnce(failure + "; frames pass through unchanged");
+        passThrough(instance, in, out);
+    }
+}
+
+void Frei0rBridge::passThrough(const Instance& instance, const std::uint32_t* in, std::uint32_t* out) {
     std::memcpy(out, in, static_cast<std::size_t>(instance.width) * instance.height * 4);
 }
 

@@ -2,13 +2,16 @@
 // (FFmpeg, GStreamer, MLT and so Kdenlive and Shotcut) turned into FFGL calls. Generic: the
 // module's name, its parameters and their labels all come from the plug-in's description.
 //
-// One object per module, made on first use (nothing runs in a static constructor); every
-// call takes its lock, so MLT's slice threads may call f0r_update on one instance at once.
+// One object per module, made on first use (nothing runs in a static constructor). Every
+// call takes the module's lock, released only while a frame draws on the GL thread; an
+// update also holds its instance's own lock throughout, since MLT's slice threads call
+// f0r_update on one instance at once.
 // The GL context and its thread are made on the first frame (hosts construct and destroy
 // instances cheaply and often when they scan and register modules) and ended when the
 // last f0r_deinit has come and no instance lives.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,7 +21,9 @@
 
 #include "frei0r/frei0r_api.h"
 
+#include "frei0r/effect_groups.h"
 #include "frei0r/effect_host.h"
+#include "frei0r/frame_order.h"
 #include "frei0r/gl_thread.h"
 #include "frei0r/host_time.h"
 #include "frei0r/parameter_map.h"
@@ -48,6 +53,7 @@ public:
 
 private:
     struct Instance {
+        std::mutex updating;
         int width = 0, height = 0;
         std::vector<double> values;                // frei0r values, one per bridge parameter
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
@@ -58,7 +64,10 @@ private:
     const std::vector<BridgeParameter>& parameters();
     void ensureInitialised();
     bool ensureEffectHost();  // false when there is no usable GL
-    void renderOrPassThrough(Instance& instance, double time, const std::uint32_t* in, std::uint32_t* out);
+    // Waits for the frame's turn in its group, draws it with the module's lock released.
+    void render(std::unique_lock<std::mutex>& lock, Instance& instance, double time, const std::uint32_t* in,
+                std::uint32_t* out);
+    static void passThrough(const Instance& instance, const std::uint32_t* in, std::uint32_t* out);
     void stopWhenUnused();
     void reportOnce(const std::string& message);
 
@@ -70,6 +79,9 @@ private:
     bool initialised_ = false;  // INITIALISE_V2 answered, DEINITIALISE not yet sent
     int initCount_ = 0;
     std::vector<std::unique_ptr<Instance>> instances_;
+    EffectGroups groups_;
+    FrameOrder order_;
+    std::condition_variable orderChanged_;
     // Made and destroyed on the GL thread only.
     std::unique_ptr<EffectHost> effectHost_;
     std::unique_ptr<GlThread> glThread_;

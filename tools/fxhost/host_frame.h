@@ -7,7 +7,10 @@
 
 namespace fxhost {
 
+// A frame's time as the plug-in is given it: rounded to whole microseconds.
+double hostTimeOfFrame(double seconds);
+
 // True when the plug-in answered success to PROCESS_OPENGL.
-bool renderHostFrame(Instance& instance, const InputTexture& input, double time, float bpm);
+bool renderHostFrame(Instance& instance, const InputTexture& input, double seconds, float bpm);
 
 }  // namespace fxhost
