@@ -103,3 +103,34 @@ TEST_F(HostProgramTest, UserErrorsGiveOneLine) {
 }
 
 }  // namespace
+
+// A render of a clip follows the clip's time, not how long each frame took to draw: two
+// renders of the same input give the same frames, for the built-in clip and for a folder.
+TEST_F(HostProgramTest, RendersTheSameFramesOnEveryRun) {
+    const fs::path in = folder_ / "in";
+    fs::create_directories(in);
+    for (int i = 0; i < 6; ++i)
+        fxhost::writePng((in / fxhost::frameFileName(i)).string(), fxhost::performerFrame(64, 36, i));
+    const struct {
+        const char* name;
+        std::vector<std::string> input;
+    } cases[] = {
+        {"built-in clip", {"--frames", "6", "--size", "64x36"}},
+        {"PNG folder", {"--input-dir", in.string()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* out : {"first", "second"}) {
+            std::vector<std::string> arguments = c.input;
+            arguments.insert(arguments.end(), {"--out", (folder_ / out).string()});
+            const fxtest::ProgramRun r = run(arguments);
+            ASSERT_EQ(r.status, 0) << r.output;
+        }
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = fxhost::frameFileName(i);
+            EXPECT_EQ(fxhost::readPng((folder_ / "first" / name).string()).rgba,
+                      fxhost::readPng((folder_ / "second" / name).string()).rgba)
+                << name;
+        }
+    }
+}
