@@ -10,6 +10,9 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev
   glslang-tools
   libglfw3-dev libimgui-dev xvfb xauth
+  frei0r-plugins-dev
+  # The frei0r module's tests run it in the real host programs.
+  ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad melt
 )
 # Extra packages a caller asks for (the main job adds ffmpeg).
 packages+=("$@")

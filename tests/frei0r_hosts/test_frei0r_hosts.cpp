@@ -1,0 +1,306 @@
+// zir_evarodive.so in the programs that load frei0r filters, from Debian's packages:
+// FFmpeg, GStreamer and melt (MLT, under Kdenlive and Shotcut) each render a short clip
+// through it with two parameters set, and every frame must be ffgl_host's frame for the
+// same input, parameters and times. Also the thread cases (GStreamer destroying on its main
+// thread, the filter twice in one FFmpeg graph, melt's parallel rendering), an odd size,
+// and a machine without usable GL.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <frei0r.h>
+}
+
+#include "frei0r_hosts/frei0r_clip.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using namespace fxtest;
+
+const char* const kModule = FX_FREI0R_MODULE_DIR "/zir_evarodive.so";
+const char* const kGstElement = "frei0r-filter-zod-zirevarodive";
+
+// Two parameters set in every host: frei0r values and what the plug-in gets for them.
+struct Setting {
+    const char* name;
+    double frei0r;
+    const char* ffgl;
+};
+const Setting kSettings[] = {{"Drift", 0.75, "1.5"}, {"Keep", 0.5, "0.5"}};
+
+// The module's parameters as a host sees them, read through its own f0r_ functions.
+struct ModuleParameter {
+    std::string name;
+    double defaultValue = 0;
+};
+
+std::vector<ModuleParameter> moduleParameters() {
+    void* module = dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return {};
+    auto symbol = [module](const char* name) { return dlsym(module, name); };
+    auto init = reinterpret_cast<int (*)()>(symbol("f0r_init"));
+    auto info = reinterpret_cast<void (*)(f0r_plugin_info_t*)>(symbol("f0r_get_plugin_info"));
+    auto paramInfo = reinterpret_cast<void (*)(f0r_param_info_t*, int)>(symbol("f0r_get_param_info"));
+    auto construct = reinterpret_cast<f0r_instance_t (*)(unsigned, unsigned)>(symbol("f0r_construct"));
+    auto getValue = reinterpret_cast<void (*)(f0r_instance_t, f0r_param_t, int)>(symbol("f0r_get_param_value"));
+    auto destruct = reinterpret_cast<void (*)(f0r_instance_t)>(symbol("f0r_destruct"));
+    auto deinit = reinterpret_cast<void (*)()>(symbol("f0r_deinit"));
+    std::vector<ModuleParameter> parameters;
+    if (init() != 1) return {};
+    f0r_plugin_info_t plugin{};
+    info(&plugin);
+    f0r_instance_t instance = construct(64, 36);
+    for (int i = 0; i < plugin.num_params; ++i) {
+        f0r_param_info_t p{};
+        paramInfo(&p, i);
+        double value = -1;
+        getValue(instance, &value, i);
+        parameters.push_back({p.name, value});
+    }
+    destruct(instance);
+    deinit();
+    dlclose(module);
+    return parameters;
+}
+
+// FFmpeg's filter_params: every parameter by position up to the last one set (an empty
+// field would set 0, not the default).
+std::string ffmpegParameters(const std::vector<ModuleParameter>& parameters) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        for (const Setting& s : kSettings)
+            if (parameters[i].name == s.name) count = i + 1;
+    std::ostringstream out;
+    out.precision(17);
+    for (std::size_t i = 0; i < count; ++i) {
+        double value = parameters[i].defaultValue;
+        for (const Setting& s : kSettings)
+            if (parameters[i].name == s.name) value = s.frei0r;
+        out << (i ? "|" : "") << value;
+    }
+    return out.str();
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What the module or a GL library wrote: nothing, on a good run.
+bool mentionsGl(const std::string& output) {
+    return output.find("zir_evarodive:") != std::string::npos || output.find("EGL") != std::string::npos ||
+           output.find("GL ") != std::string::npos;
+}
+
+class Frei0rHostsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch_ = std::make_unique<ScratchFolder>("fx_frei0r_hosts");
+        setenv("FREI0R_PATH", FX_FREI0R_MODULE_DIR, 1);
+        setenv("GST_REGISTRY", ((*scratch_) / "gst_registry.bin").c_str(), 1);
+        parameters_ = moduleParameters();
+    }
+    static void TearDownTestSuite() { scratch_.reset(); }
+
+    static std::string path(const std::string& name) { return (*scratch_) / name; }
+
+    // The clip at a size, made once per size.
+    static const Clip& clip(int width, int height) {
+        static std::map<std::pair<int, int>, Clip> clips;
+        const auto key = std::make_pair(width, height);
+        if (!clips.count(key)) {
+            const std::string folder = path("clip_" + std::to_string(width) + "x" + std::to_string(height));
+            std::filesystem::create_directories(folder);
+            clips[key] = makeClip(folder, width, height);
+        }
+        return clips[key];
+    }
+
+    // ffgl_host's frames of a clip, with the settings, on the clip's own times.
+    static Frames hostFrames(const std::vector<std::string>& input, const std::string& folder, int count) {
+        std::vector<std::string> arguments = {"--plugin", FX_PLUGIN_PATH, "--out", folder};
+        arguments.insert(arguments.end(), input.begin(), input.end());
+        for (const Setting& s : kSettings) arguments.insert(arguments.end(), {"--param", std::string(s.name) + "=" + s.ffgl});
+        const ProgramRun r = runProgram(FX_HOST_PATH, arguments);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return pngFrames(folder, count);
+    }
+
+    static const Frames& reference(int width, int height) {
+        static std::map<std::pair<int, int>, Frames> frames;
+        const auto key = std::make_pair(width, height);
+        if (!frames.count(key))
+            frames[key] = hostFrames({"--input", clip(width, height).movie},
+                                     path("reference_" + std::to_string(width) + "x" + std::to_string(height)), kClipFrames);
+        return frames[key];
+    }
+
+    static std::string gstProperties() {
+        std::string text;
+        for (const Setting& s : kSettings) text += " " + lowerCase(s.name) + "=" + std::to_string(s.frei0r);
+        return text;
+    }
+
+    static std::vector<std::string> meltSettings() {
+        std::vector<std::string> out;
+        for (const Setting& s : kSettings) out.push_back(std::string(s.name) + "=" + std::to_string(s.frei0r));
+        return out;
+    }
+
+    // A melt profile at the clip's size and rate (melt needs the description line).
+    static std::string meltProfile(int width, int height) {
+        const std::string file = path("profile_" + std::to_string(width) + "x" + std::to_string(height));
+        std::ofstream out(file);
+        out << "description=" << width << "x" << height << " at " << kClipRate << " fps\n"
+            << "frame_rate_num=" << kClipRate << "\nframe_rate_den=1\nwidth=" << width << "\nheight=" << height
+            << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=" << width
+            << "\ndisplay_aspect_den=" << height << "\ncolorspace=709\n";
+        return file;
+    }
+
+    static ProgramRun melt(const Clip& input, const std::string& output, const std::string& realTime) {
+        std::vector<std::string> arguments = {"-silent", "-profile", meltProfile(input.width, input.height), input.movie,
+                                              "-attach", "frei0r.zir_evarodive"};
+        for (const std::string& s : meltSettings()) arguments.push_back(s);
+        arguments.insert(arguments.end(), {"-consumer", "avformat:" + output, "f=rawvideo", "vcodec=rawvideo",
+                                           "pix_fmt=rgba", "real_time=" + realTime, "an=1"});
+        return runProgram("melt", arguments);
+    }
+
+    static ProgramRun gstreamer(const Clip& input, const std::string& output) {
+        // gst-launch-1.0 parses its own pipeline text: one argument per word.
+        const std::string size = " width=" + std::to_string(input.width) + " height=" + std::to_string(input.height);
+        const std::string pipeline = "gst-launch-1.0 -q filesrc location=" + shellQuoted(input.raw) +
+                                     " ! rawvideoparse format=rgba" + size + " framerate=" + std::to_string(kClipRate) +
+                                     "/1 ! " + kGstElement + gstProperties() + " ! filesink location=" + shellQuoted(output);
+        return runProgram("sh", {"-c", pipeline});
+    }
+
+    static void expectFrames(const Frames& got, const Frames& expected) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_LE(largestDifference(got[i], expected[i]), 1) << "frame " << i;
+    }
+
+    static inline std::unique_ptr<ScratchFolder> scratch_;
+    static inline std::vector<ModuleParameter> parameters_;
+};
+
+TEST_F(Frei0rHostsTest, TheModuleDescribesTheEffect) {
+    ASSERT_FALSE(parameters_.empty()) << dlerror();
+    for (const Setting& s : kSettings) {
+        const bool found = std::any_of(parameters_.begin(), parameters_.end(),
+                                       [&](const ModuleParameter& p) { return p.name == s.name; });
+        EXPECT_TRUE(found) << s.name;
+    }
+    for (const ModuleParameter& p : parameters_) {
+        EXPECT_GE(p.defaultValue, 0.0) << p.name;
+        EXPECT_LE(p.defaultValue, 1.0) << p.name;
+    }
+    // The hosts find it by its file and element names.
+    const ProgramRun query = runProgram("melt", {"-query", "filter=frei0r.zir_evarodive"});
+    EXPECT_NE(query.output.find("identifier: frei0r.zir_evarodive"), std::string::npos) << query.output;
+    const ProgramRun inspect = runProgram("gst-inspect-1.0", {kGstElement});
+    EXPECT_EQ(inspect.status, 0) << inspect.output;
+    EXPECT_NE(inspect.output.find("Zod ZirEvarodive"), std::string::npos) << inspect.output;
+}
+
+TEST_F(Frei0rHostsTest, FfmpegRendersTheHostsFrames) {
+    const Clip& input = clip(160, 96);
+    const std::string out = path("ffmpeg.rgba");
+    const ProgramRun r = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", input.movie, "-vf",
+                                               "frei0r=filter_name=zir_evarodive:filter_params=" + ffmpegParameters(parameters_),
+                                               "-f", "rawvideo", "-pix_fmt", "rgba", out});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+    expectFrames(rawFrames(out, 160, 96), reference(160, 96));
+}
+
+// gst-launch destroys the element's instance on its main thread, not the streaming thread
+// that rendered it.
+TEST_F(Frei0rHostsTest, GstreamerRendersTheHostsFrames) {
+    const std::string out = path("gstreamer.rgba");
+    const ProgramRun r = gstreamer(clip(160, 96), out);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+    expectFrames(rawFrames(out, 160, 96), reference(160, 96));
+}
+
+// One render thread, and several: with several, the module gives the frames of all
+// threads' instances to one effect in time order, so the frames are the same.
+TEST_F(Frei0rHostsTest, MeltRendersTheHostsFramesOnOneThreadOrSeveral) {
+    for (const char* realTime : {"-1", "-2", "-3"}) {
+        SCOPED_TRACE(std::string("real_time=") + realTime);
+        const std::string out = path(std::string("melt") + realTime + ".rgba");
+        const ProgramRun r = melt(clip(160, 96), out, realTime);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+        expectFrames(rawFrames(out, 160, 96), reference(160, 96));
+    }
+}
+
+// Two filters in one graph are two effects, the second drawing over the first's frames.
+TEST_F(Frei0rHostsTest, FfmpegRendersTheFilterTwiceInOneGraph) {
+    const Clip& input = clip(160, 96);
+    const std::string filter = "frei0r=filter_name=zir_evarodive:filter_params=" + ffmpegParameters(parameters_);
+    const std::string out = path("ffmpeg_twice.rgba");
+    const ProgramRun r = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", input.movie, "-vf",
+                                               filter + "," + filter, "-f", "rawvideo", "-pix_fmt", "rgba", out});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+    reference(160, 96);  // its PNG frames are the second pass's input
+    const Frames twice = hostFrames({"--input-dir", path("reference_160x96"), "--fps", std::to_string(kClipRate)},
+                                    path("reference_twice"), kClipFrames);
+    expectFrames(rawFrames(out, 160, 96), twice);
+}
+
+// 100x74: GStreamer and MLT ignore frei0r's multiple-of-8 rule. FFmpeg 5.1 pads its rows
+// to 16 pixels there (the frames come out sheared, as the README says) and loses the
+// timestamps; it must still render every frame.
+TEST_F(Frei0rHostsTest, AnOddSizeRendersInEveryHost) {
+    const Clip& input = clip(100, 74);
+    const ProgramRun viaGst = gstreamer(input, path("odd_gstreamer.rgba"));
+    ASSERT_EQ(viaGst.status, 0) << viaGst.output;
+    expectFrames(rawFrames(path("odd_gstreamer.rgba"), 100, 74), reference(100, 74));
+
+    const ProgramRun viaMelt = melt(input, path("odd_melt.rgba"), "-1");
+    ASSERT_EQ(viaMelt.status, 0) << viaMelt.output;
+    expectFrames(rawFrames(path("odd_melt.rgba"), 100, 74), reference(100, 74));
+
+    const ProgramRun viaFfmpeg =
+        runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "100x74", "-r",
+                              std::to_string(kClipRate), "-i", input.raw, "-vf", "frei0r=zir_evarodive", "-f", "rawvideo",
+                              "-pix_fmt", "rgba", path("odd_ffmpeg.rgba")});
+    ASSERT_EQ(viaFfmpeg.status, 0) << viaFfmpeg.output;
+    EXPECT_FALSE(mentionsGl(viaFfmpeg.output)) << viaFfmpeg.output;
+    EXPECT_EQ(rawFrames(path("odd_ffmpeg.rgba"), 100, 74).size(), static_cast<std::size_t>(kClipFrames));
+}
+
+// No EGL driver at all: one clear line, the frames pass through unchanged, exit 0.
+TEST_F(Frei0rHostsTest, WithoutUsableGlFramesPassThrough) {
+    const Clip& input = clip(160, 96);
+    const std::string out = path("no_gl.rgba");
+    const ProgramRun r = runProgram("env", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json", "ffmpeg", "-v", "error",
+                                            "-nostdin", "-y", "-i", input.movie, "-vf", "frei0r=zir_evarodive", "-f",
+                                            "rawvideo", "-pix_fmt", "rgba", out});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(lineCount(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find("zir_evarodive: no usable OpenGL"), std::string::npos) << r.output;
+    EXPECT_EQ(fileBytes(out), fileBytes(input.raw));
+}
+
+}  // namespace
