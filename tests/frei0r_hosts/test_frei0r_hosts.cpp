@@ -301,6 +301,18 @@ TEST_F(Frei0rHostsTest, WithoutUsableGlFramesPassThrough) {
     EXPECT_EQ(lineCount(r.output), 1) << r.output;
     EXPECT_NE(r.output.find("zir_evarodive: no usable OpenGL"), std::string::npos) << r.output;
     EXPECT_EQ(fileBytes(out), fileBytes(input.raw));
+
+    // The README's recipe for FFmpeg and a width that is no multiple of 16: padded to one
+    // before the filter and cropped after, the rows come through unsheared.
+    const Clip& odd = clip(100, 74);
+    const std::string padded = path("no_gl_padded.rgba");
+    const ProgramRun p = runProgram(
+        "env", {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json", "ffmpeg", "-v", "error", "-nostdin", "-y", "-f",
+                "rawvideo", "-pix_fmt", "rgba", "-s", "100x74", "-r", std::to_string(kClipRate), "-i", odd.raw, "-vf",
+                "pad=ceil(iw/16)*16:ih:color=black@0,frei0r=zir_evarodive,crop=100:74:0:0", "-f", "rawvideo",
+                "-pix_fmt", "rgba", padded});
+    ASSERT_EQ(p.status, 0) << p.output;
+    EXPECT_EQ(fileBytes(padded), fileBytes(odd.raw));
 }
 
 }  // namespace

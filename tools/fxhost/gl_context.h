@@ -1,5 +1,5 @@
 // An OpenGL context the host can make current. One implementation per window system:
-// EGL surfaceless on Mesa here (gl_context_egl.cpp); any number may live in one process.
+// EGL, surfaceless on Mesa, here (gl_context_egl.cpp); any number may live in one process.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,9 @@ struct GlContextOptions {
     int majorVersion = 4;  // core profile, at least this version
     int minorVersion = 1;
     bool debug = false;    // a debug context, whose GL errors takeGlErrors() returns
+    // EGL: Mesa's surfaceless platform where there is one; false, or a driver without it,
+    // takes the default display with a pbuffer. WGL ignores it.
+    bool surfaceless = true;
 };
 
 class GlContext {
