@@ -15,11 +15,10 @@ dll="$win_dir/src/ZodZirEvarodive.dll"
 host="$win_dir/tools/ffgl_host.exe"
 bad_context_check="$win_dir/tools/bad_context_check.exe"
 
-# Both builds render the same clip with the same parameters. FX_DEMO_CLOCK makes the
-# shader clock follow the host's time rather than the wall clock, so frames repeat.
+# Both builds render the same clip with the same parameters, on the clip's clock (the
+# host's default), so the frames repeat.
 frames=30
 render_args=(--frames "$frames" --size 640x360)
-export FX_DEMO_CLOCK=1
 # Largest difference allowed in any channel of any pixel (premultiplied, of 255). Both
 # builds draw with the same Mesa llvmpipe, so only the plug-in's CPU-side arithmetic
 # (MinGW's maths library against glibc's, for the uniforms) may differ, by a rounding.
