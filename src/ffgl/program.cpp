@@ -1,6 +1,7 @@
 #include "ffgl/program.h"
 
 #include "ffgl/gl_objects.h"
+#include "ffgl/source_names.h"
 #include "ffgl/uniform_record.h"
 #include "platform/platform.h"
 
@@ -59,7 +60,7 @@ GLuint compileStage(GLenum stage, const std::string& text, const char* errorPref
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        logError(errorPrefix, infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
+        logError(errorPrefix, namedLog(infoLog(shader, glGetShaderiv, glGetShaderInfoLog), text));
         glDeleteShader(shader);
         return 0;
     }

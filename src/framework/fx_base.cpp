@@ -40,18 +40,18 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     defines.brand = config_.brand;
     defines_ = defines;
     if (!bodyFileName_.empty()) bodySource_ = EffectBodySource::fromEnvironment(bodyFileName_);
-    mainText_ = composeMainText(effectBody, defines);
-    mainVariants_.setSource(effectBody, defines);
-    if (config_.pre) preText_ = composePreText(effectBody);
-    if (config_.state) stateText_ = composeStateText(effectBody);
+    mainText_ = composeMainText(effectBody, defines, bodyName());
+    mainVariants_.setSource(effectBody, defines, bodyName());
+    if (config_.pre) preText_ = composePreText(effectBody, bodyName());
+    if (config_.state) stateText_ = composeStateText(effectBody, bodyName());
     if (config_.scatter) scatterSources_ = composeScatterSources(effectBody);
     SetFragmentShader(mainText_);
 }
 
 ScatterSources FXBase::composeScatterSources(const std::string& effectBody) const {
     ScatterSources sources;
-    sources.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false));
-    sources.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true));
+    sources.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false, bodyName()));
+    sources.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true, bodyName()));
     sources.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
     return sources;
 }

@@ -52,6 +52,8 @@ protected:
     // The body's own file name, which an author may edit in FX_EFFECT_BODY_DIR while the
     // effect runs; set before `configure`.
     void SetEffectBodyFileName(std::string fileName) { bodyFileName_ = std::move(fileName); }
+    // What compile errors call the body: its file's name.
+    std::string bodyName() const { return bodyFileName_.empty() ? kUnnamedBody : bodyFileName_; }
 
     // Appends the common parameters, names them for display and composes the program
     // texts from the effect body. The last call of an effect's constructor.

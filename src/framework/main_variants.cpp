@@ -22,8 +22,9 @@ constexpr float kLookOff = 0.001f;
 
 }  // namespace
 
-void MainVariants::setSource(std::string body, const MainDefines& full) {
+void MainVariants::setSource(std::string body, const MainDefines& full, std::string bodyName) {
     body_ = std::move(body);
+    bodyName_ = std::move(bodyName);
     full_ = full;
 }
 
@@ -49,7 +50,7 @@ ffglex::Program& MainVariants::select(const FrameParams& params, ffglex::Program
     if (index == 0) return full;
     Variant& variant = variants_[index];
     if (!variant.program.valid() && !variant.failed) {
-        const std::string text = composeMainText(body_, definesFor(params));
+        const std::string text = composeMainText(body_, definesFor(params), bodyName_);
         variant.failed = !variant.program.compile(ffglqs::Effect::VertexShaderSource(), effect.FragmentSourceFor(text));
     }
     return variant.program.valid() ? variant.program : full;

@@ -18,7 +18,7 @@ namespace fx {
 class MainVariants {
 public:
     // The effect body and the defines of the full main program, as `configure` composed it.
-    void setSource(std::string body, const MainDefines& full);
+    void setSource(std::string body, const MainDefines& full, std::string bodyName = kUnnamedBody);
     // The defines of the program that draws with these parameter values.
     MainDefines definesFor(const FrameParams& params) const;
     // The program for this frame: `full` when no look is off, else the variant (compiled
@@ -39,6 +39,7 @@ private:
     static constexpr int kVariantCount = 4;
 
     std::string body_;
+    std::string bodyName_;
     MainDefines full_;
     Variant variants_[kVariantCount];
 };

@@ -2,6 +2,8 @@
 
 #include <embedded_shaders.h>
 
+#include "ffgl/source_names.h"
+
 #include <cstring>
 
 namespace fx {
@@ -74,12 +76,30 @@ std::string mainDefineBlock(const MainDefines& defines) {
            "uniform sampler2D inertiaField;\nuniform float fxInertiaPre;\n";
 }
 
+// The body between its source-string marks: its own lines from 1, then the framework
+// text after it from 1 as source string 2 (`after` names it).
+std::string markedBody(const std::string& program, const std::string& body, const std::string& bodyName,
+                       const std::string& after) {
+    return ffglex::sourceNameLine(0, "framework text of the " + program) + ffglex::sourceNameLine(1, bodyName) +
+           "#line 1 1\n" + body + "\n" + ffglex::sourceNameLine(2, after) + "#line 1 2\n";
+}
+
+struct GeneratedMain {
+    const char* program;  // what the composed text is
+    const char* text;
+    const char* file;     // the text's own file
+};
+
 // Defines, the guarded math, then the rewritten header + body + generated main.
-std::string assemble(const std::string& defineBlock, const std::string& body, const char* generatedMain) {
-    return defineBlock + glsl::safe_math + safeMathRewrite(commonHeaderText() + body + generatedMain);
+std::string assemble(const std::string& defineBlock, const std::string& body, const std::string& bodyName,
+                     const GeneratedMain& main) {
+    return defineBlock + glsl::safe_math +
+           safeMathRewrite(commonHeaderText() + markedBody(main.program, body, bodyName, main.file) + main.text);
 }
 
 }  // namespace
+
+const char kUnnamedBody[] = "effect body";
 
 bool bodyReadsPhysics(const std::string& body) {
     return body.find("bodyVel") != std::string::npos || body.find("inertia") != std::string::npos;
@@ -108,25 +128,32 @@ std::string commonHeaderText() {
     return header;
 }
 
-std::string composeMainText(const std::string& body, const MainDefines& defines) {
-    return assemble(mainDefineBlock(defines), mainBodyText(body), glsl::wrapper_main);
+std::string composeMainText(const std::string& body, const MainDefines& defines, const std::string& bodyName) {
+    return assemble(mainDefineBlock(defines), mainBodyText(body), bodyName,
+                    {"main program", glsl::wrapper_main, "wrapper_main.glsl"});
 }
 
-std::string composePreText(const std::string& body) {
-    return assemble(std::string("#define FX_PRE 1\n") + kSideDeclarations, sideBodyText(body), glsl::pre_main);
+std::string composePreText(const std::string& body, const std::string& bodyName) {
+    return assemble(std::string("#define FX_PRE 1\n") + kSideDeclarations, sideBodyText(body), bodyName,
+                    {"pre-pass program", glsl::pre_main, "pre_main.glsl"});
 }
 
-std::string composeStateText(const std::string& body) {
-    return assemble(std::string("#define FX_STATE 1\n") + kSideDeclarations, sideBodyText(body), glsl::state_main);
+std::string composeStateText(const std::string& body, const std::string& bodyName) {
+    return assemble(std::string("#define FX_STATE 1\n") + kSideDeclarations, sideBodyText(body), bodyName,
+                    {"state program", glsl::state_main, "state_main.glsl"});
 }
 
-std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed) {
+std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
+                                     const std::string& bodyName) {
     // A vertex stage has no fragment position; helpers that read one are compiled, not called.
     const std::string defines = std::string("#define FX_SCATTER 1\n") + defineLine("FX_SCATTER_COMPUTED", computed) +
                                 kSideDeclarations + "const vec4 fxFragCoord = vec4(0.0);\n";
     const std::string vertexBody = replaceAll(sideBodyText(body), "gl_FragCoord", "fxFragCoord");
     return defines + glsl::safe_math +
-           safeMathRewrite(commonHeaderText() + vertexBody + glsl::scatter_vertex + scatterVertex);
+           safeMathRewrite(commonHeaderText() +
+                           markedBody("scatter vertex stage", vertexBody, bodyName,
+                                      "scatter_vertex.glsl and the effect's scatter vertex text") +
+                           glsl::scatter_vertex + scatterVertex);
 }
 
 std::string composeScatterFragmentText(const std::string& scatterFragment) {

@@ -38,15 +38,24 @@ std::string sideBodyText(const std::string& body);
 // The shared header, in its order, before any rewrite.
 std::string commonHeaderText();
 
-std::string composeMainText(const std::string& body, const MainDefines& defines);
-std::string composePreText(const std::string& body);
-std::string composeStateText(const std::string& body);
+// What compile errors call the body when its file has no name.
+extern const char kUnnamedBody[];
+
+// Each composed text marks the body as source string 1 (`#line 1 1`, named by `bodyName`,
+// the body file's name) and the framework text after it as source string 2 (named by its
+// file), so a compile error names the file and line it is in; the framework text before
+// the body stays source string 0 with its lines as they were.
+std::string composeMainText(const std::string& body, const MainDefines& defines,
+                            const std::string& bodyName = kUnnamedBody);
+std::string composePreText(const std::string& body, const std::string& bodyName = kUnnamedBody);
+std::string composeStateText(const std::string& body, const std::string& bodyName = kUnnamedBody);
 
 // The vertex stage of the scatter pass: the body (as the side programs hold it, with
 // gl_FragCoord read as the zero vector fxFragCoord) and the framework's scatter helpers
 // before the effect's scatter vertex text. `computed` sets FX_SCATTER_COMPUTED, the
 // variant for cells beyond the pre-pass table.
-std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed);
+std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
+                                     const std::string& bodyName = kUnnamedBody);
 // The fragment stage of the scatter pass: the effect's scatter fragment text alone.
 std::string composeScatterFragmentText(const std::string& scatterFragment);
 

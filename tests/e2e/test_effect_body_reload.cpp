@@ -81,13 +81,18 @@ TEST_F(EffectBodyReloadTest, AChangedBodyDrawsTheNextFramesAndABrokenOneKeepsThe
     EXPECT_NE(log.find("effect body reloaded from '" + folder_ / "zir_evarodive_body.glsl" + "'"), std::string::npos)
         << log;
 
-    writeBody(colourBody("1.0, 0.0, 0.0, 1.0") + "this is no GLSL;\n");
+    // The error is on the body file's line after the good body's last: the log names it.
+    const std::string good = colourBody("1.0, 0.0, 0.0, 1.0");
+    const int errorLine = static_cast<int>(std::count(good.begin(), good.end(), '\n')) + 1;
+    writeBody(good + "this is no GLSL;\n");
     waitForNextLook();
     testing::internal::CaptureStdout();
     EXPECT_TRUE(allPixels(frame(instance), 255, 0, 0)) << "the last good body keeps drawing";
     EXPECT_TRUE(allPixels(frame(instance), 255, 0, 0));
     log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Fragment Shader error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("zir_evarodive_body.glsl:" + std::to_string(errorLine) + ": error: "), std::string::npos)
+        << log;
     EXPECT_NE(log.find("does not compile (see above); the last good body keeps drawing"), std::string::npos) << log;
 
     writeBody(colourBody("0.0, 0.0, 1.0, 1.0"));

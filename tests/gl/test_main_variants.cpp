@@ -83,7 +83,7 @@ protected:
 
 TEST_F(MainVariantsTest, LooksCompiledOutDrawTheFullProgramsPixelsWhileTheirAmountIsZero) {
     const std::string body = fx::glsl::zir_evarodive_body;
-    ASSERT_EQ(effect_.mainText(), fx::composeMainText(body, fullDefines()));
+    ASSERT_EQ(effect_.mainText(), fx::composeMainText(body, fullDefines(), "zir_evarodive_body.glsl"));
     const struct {
         const char* name;
         bool make3D, volume3D;

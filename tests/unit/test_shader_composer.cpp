@@ -207,6 +207,31 @@ TEST(ComposeSideTexts, PreAndStateMainsAreExact) {
     }
 }
 
+// Compile errors in the body name the body's file and line: each composed text marks the
+// body as source string 1 from its line 1, and the framework text after it as source 2.
+TEST(ComposeTexts, MarkTheBodyAndTheTextAfterItAsSourcesOfTheirOwn) {
+    const std::string body = "vec4 fxPre(vec2 uv) { return vec4(0.0); }\nvoid main() { fragColor = vec4(1.0); }";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* bodyStart;
+        const char* after;
+    } cases[] = {
+        {"main", fx::composeMainText(body, MainDefines{}, "my_body.glsl"), "vec4 fxPre", "wrapper_main.glsl"},
+        {"pre", fx::composePreText(body, "my_body.glsl"), "vec4 fxPre", "pre_main.glsl"},
+        {"state", fx::composeStateText(body, "my_body.glsl"), "vec4 fxPre", "state_main.glsl"},
+        {"scatter vertex", fx::composeScatterVertexText(body, "", false, "my_body.glsl"), "vec4 fxPre",
+         "scatter_vertex.glsl and the effect's scatter vertex text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(contains(c.text, "// source 1: my_body.glsl\n#line 1 1\n" + std::string(c.bodyStart)));
+        EXPECT_TRUE(contains(c.text, "; }\n// source 2: " + std::string(c.after) + "\n#line 1 2\n"));
+        EXPECT_TRUE(contains(c.text, "// source 0: framework text of the "));
+    }
+    EXPECT_TRUE(contains(fx::composeMainText(body, MainDefines{}), "// source 1: effect body\n"));
+}
+
 namespace {
 
 // An effect of the family with a body and switches of its own.
