@@ -84,7 +84,8 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
 }
 
 std::string clipSummary(const ClipResult& result) {
-    const int frames = std::max(1, result.framesRendered);
+    if (result.framesRendered == 0) return "";  // the caller says why
+    const int frames = result.framesRendered;
     char head[160];
     std::snprintf(head, sizeof head, "rendered %d frames in %s (%.1f s), %.1f ms per frame", result.framesRendered,
                   clockText(result.seconds).c_str(), result.seconds, 1000 * result.seconds / frames);
