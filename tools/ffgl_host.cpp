@@ -154,10 +154,10 @@ void checkRenderSize(const CliOptions& options, const ClipInput& clip) {
     if (!withinPictureBudget(clip.width, clip.height))
         reason = pictureTooLargeText(clip.width, clip.height);
     else if (side > maxTextureSide())
-        reason = std::to_string(clip.width) + "x" + std::to_string(clip.height) + " needs textures larger than this GL's " +
-                 std::to_string(maxTextureSide());
+        reason = "a picture of " + std::to_string(clip.width) + "x" + std::to_string(clip.height) +
+                 " needs textures larger than this GL's " + std::to_string(maxTextureSide());
     if (reason.empty()) return;
-    if (options.sizeGiven) throw UsageError("--size: cannot render " + reason);
+    if (options.sizeGiven) throw UsageError("--size: " + reason);
     throw HostError("cannot render " + reason + "; choose a smaller --size");
 }
 

@@ -13,7 +13,7 @@ inline bool withinPictureBudget(long long width, long long height) {
     return width > 0 && height > 0 && width * height <= kMaxPicturePixels;
 }
 
-// "16000x16000 is larger than the host takes (at most 33177600 pixels, as 7680x4320)"
+// "a picture of 16000x16000 is larger than the host takes (at most 33177600 pixels, as 7680x4320)"
 std::string pictureTooLargeText(long long width, long long height);
 
 // The side the current GL context takes for a texture (GL_MAX_TEXTURE_SIZE).

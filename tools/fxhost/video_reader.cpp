@@ -120,7 +120,7 @@ struct VideoReader::State {
 namespace {
 
 std::string tooLarge(const std::string& name, int width, int height) {
-    return inQuotes(name) + ": its picture of " + pictureTooLargeText(width, height);
+    return inQuotes(name) + ": " + pictureTooLargeText(width, height);
 }
 
 // A file is read through the host's own LocalInput, and FFmpeg may open nothing further
@@ -151,7 +151,14 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVI
     auto failure = [&state](int code) { return state->input && !state->input->stalled().empty() ? state->input->stalled() : avErrorText(code); };
     if (opened < 0) throw VideoError("cannot open " + inQuotes(name) + ": " + failure(opened));
     state->format.reset(raw);
-    // The decoders that look at the first frames refuse pictures beyond the budget.
+    // A size the container declares is refused before any decoder allocates for it; the
+    // decoders that look at the first frames refuse larger pictures found in the stream.
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVCodecParameters& declared = *raw->streams[i]->codecpar;
+        if (declared.codec_type == AVMEDIA_TYPE_VIDEO && declared.width > 0 &&
+            !withinPictureBudget(declared.width, declared.height))
+            throw VideoError(tooLarge(name, declared.width, declared.height));
+    }
     std::vector<AVDictionary*> codecOptions(raw->nb_streams, nullptr);
     for (AVDictionary*& streamOptions : codecOptions) av_dict_set_int(&streamOptions, "max_pixels", kMaxPicturePixels, 0);
     const int found = avformat_find_stream_info(raw, codecOptions.data());
@@ -175,8 +182,6 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVI
         throw VideoError(inQuotes(name) + ": cannot set up the decoder");
     state->codec->pkt_timebase = stream.time_base;
     state->codec->max_pixels = kMaxPicturePixels;
-    if (!withinPictureBudget(stream.codecpar->width, stream.codecpar->height) && stream.codecpar->width > 0)
-        throw VideoError(tooLarge(name, stream.codecpar->width, stream.codecpar->height));
     if (const int r = avcodec_open2(state->codec.get(), decoder, nullptr); r < 0)
         throw VideoError(inQuotes(name) + ": cannot open the " + decoder->name + " decoder: " + avErrorText(r));
     if (state->codec->width <= 0 || state->codec->height <= 0)
