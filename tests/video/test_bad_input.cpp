@@ -58,16 +58,6 @@ std::vector<std::string> errorLines(const std::string& output) {
     return lines;
 }
 
-// Every occurrence of the little-endian pair (width, height) set to (16000, 16000): the
-// picture size an AVI file declares in its headers.
-void declareHugePicture(const std::string& path) {
-    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    std::string bytes = fileText(path);
-    const std::string from = le32(kW) + le32(kH), to = le32(16000) + le32(16000);
-    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) bytes.replace(at, 8, to);
-    writeText(path, bytes);
-}
-
 // A 2x2 PNG whose IHDR says 16000x16000 (with a matching CRC): a tiny file, a huge picture.
 void writeHugePng(const std::string& path) {
     fxhost::writePng(path, Image(2, 2));
@@ -196,7 +186,7 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
     const std::string huge = folder_ / "huge.avi", hugeFolder = folder_ / "huge_png", fifo = folder_ / "fifo.mkv";
     std::vector<Image> two = {fxtest::quadrants(kW, kH, 0), fxtest::quadrants(kW, kH, 1)};
     fxtest::makeClip(huge, {"avi", "ffv1", AV_PIX_FMT_YUV420P}, two, fxtest::counting(2));
-    declareHugePicture(huge);
+    fxtest::declareHugePicture(huge, kW, kH);
     fs::create_directories(hugeFolder);
     writeHugePng(hugeFolder + "/a.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);

@@ -41,7 +41,7 @@ LocalInput::LocalInput(const std::string& path) {
         // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
         fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0 && errno == ENOENT && looksLikeUrl(path))
-            throw fail("not a local file (the host reads local files and standard input only)");
+            throw fail("not a local file (only local files and standard input are read)");
         if (fd_ < 0) throw fail(std::strerror(errno));
     }
     struct stat info {};
