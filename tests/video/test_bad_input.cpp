@@ -171,6 +171,8 @@ TEST_F(BadInputTest, NothingIsLost) {
     runTable({
         {"writing over the input", {"--input", copy, "--output", copy, "--frames", "3"}, 2,
          "--output '" + copy + "' is the input '" + copy + "'", true, {copy}},
+        {"frames into the input folder", {"--input-dir", frames, "--out", frames}, 2,
+         "--out '" + frames + "' is the input folder '" + frames + "'", true, {frames + "/frame_0001.png"}},
         {"a truncated Matroska file", {"--input", truncated, "--output", older, "--contact-sheet", sheet, "--out", frames},
          1, "'" + truncated + "' is broken after ", false, {older, sheet, frames + "/frame_0001.png"},
          [&] {
@@ -193,6 +195,8 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
     const SilentServer server;
     ASSERT_NE(server.port(), 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x.mp4";
+    const std::string playlist = folder_ / "list.m3u8";
+    writeText(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + url + "\n#EXT-X-ENDLIST\n");
     // The FIFO's writer: the clip's first third (its header and a few frames), then `rest`.
     auto feedFifo = [&](const std::string& rest) {
         const std::string script = "exec > " + fxtest::shellQuoted(fifo) + "; head -c " +
@@ -203,6 +207,8 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
     runTable({
         {"a preset that never ends", {"--preset", "/dev/zero"}, 1, "preset '/dev/zero' is larger than 1024 KB"},
         {"a server that never answers", {"--input", url}, 1, "cannot open '" + url + "': not a local file"},
+        {"a playlist naming that server", {"--input", playlist}, 1,
+         "cannot open '" + playlist + "': it refers to '" + url + "'; no file but the one given is read"},
         {"a FIFO fed zeros after a header", {"--input", fifo}, 1, "no frame in the last 512 MB read", false, {}, nullptr,
          feedFifo("exec cat /dev/zero")},
         {"a FIFO that goes silent", {"--input", fifo}, 1, "nothing came for 10 s", false, {}, nullptr,

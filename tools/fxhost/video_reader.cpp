@@ -44,6 +44,7 @@ struct VideoReader::State {
     std::string name;
     VideoReaderOptions options;
     std::unique_ptr<LocalInput> input;  // none for a device; outlives the format context
+    std::string refused;                // a further file or URL the input asked FFmpeg to open
     InputFormat format;
     CodecContext codec;
     Frame frame{av_frame_alloc()};
@@ -64,9 +65,13 @@ struct VideoReader::State {
         std::snprintf(at, sizeof at, "%d frames (%.2f s)", framesRead, lastSeconds < 0 ? 0.0 : lastSeconds);
         return VideoError(inQuotes(name) + " is broken after " + at + ": " + reason);
     }
-    VideoError broken(int code) const {
-        return broken(input && !input->stalled().empty() ? input->stalled() : avErrorText(code));
+    // Why reading failed: the stall, the further file refused, or FFmpeg's error.
+    std::string failure(int code) const {
+        if (input && !input->stalled().empty()) return input->stalled();
+        if (!refused.empty()) return "it refers to " + inQuotes(refused) + "; no file but the one given is read";
+        return avErrorText(code);
     }
+    VideoError broken(int code) const { return broken(failure(code)); }
 
     // The length the container declares for the stream, when it does (0: it does not).
     double declaredSeconds() const {
@@ -119,13 +124,21 @@ struct VideoReader::State {
 
 namespace {
 
+// Playlists, concat lists and references inside a file would open further files or URLs.
+int refuseFurtherFiles(AVFormatContext* context, AVIOContext**, const char* url, int, AVDictionary**) {
+    auto& state = *static_cast<VideoReader::State*>(context->opaque);
+    if (state.refused.empty() && url) state.refused = url;
+    return AVERROR(EPERM);
+}
+
 std::string tooLarge(const std::string& name, int width, int height) {
     return inQuotes(name) + ": " + pictureTooLargeText(width, height);
 }
 
 // A file is read through the host's own LocalInput, and FFmpeg may open nothing further
-// (no playlist entry, concat list or reference to another file or URL). A device is
-// opened by its libavdevice input.
+// (no playlist entry, concat list entry or reference to another file or URL): no protocol
+// is allowed and every further open is refused. A device is opened by its libavdevice
+// input.
 std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVInputFormat* device,
                                               const VideoReaderOptions& options) {
     auto state = std::make_unique<VideoReader::State>();
@@ -144,12 +157,13 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVI
             throw;
         }
         raw->pb = state->input->context();
+        raw->opaque = state.get();
+        raw->io_open = refuseFurtherFiles;
         av_dict_set(&formatOptions, "protocol_whitelist", "none", 0);
     }
     const int opened = avformat_open_input(&raw, name.c_str(), device, &formatOptions);
     av_dict_free(&formatOptions);
-    auto failure = [&state](int code) { return state->input && !state->input->stalled().empty() ? state->input->stalled() : avErrorText(code); };
-    if (opened < 0) throw VideoError("cannot open " + inQuotes(name) + ": " + failure(opened));
+    if (opened < 0) throw VideoError("cannot open " + inQuotes(name) + ": " + state->failure(opened));
     state->format.reset(raw);
     // A size the container declares is refused before any decoder allocates for it; the
     // decoders that look at the first frames refuse larger pictures found in the stream.
@@ -163,7 +177,7 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVI
     for (AVDictionary*& streamOptions : codecOptions) av_dict_set_int(&streamOptions, "max_pixels", kMaxPicturePixels, 0);
     const int found = avformat_find_stream_info(raw, codecOptions.data());
     for (AVDictionary*& streamOptions : codecOptions) av_dict_free(&streamOptions);
-    if (found < 0) throw VideoError("cannot read " + inQuotes(name) + ": " + failure(found));
+    if (found < 0) throw VideoError("cannot read " + inQuotes(name) + ": " + state->failure(found));
 
     const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) throw VideoError(inQuotes(name) + " has no video stream");
