@@ -21,6 +21,7 @@
 
 #include "fxhost/png_io.h"
 #include "fxhost/whole_file.h"
+#include "support/png_rows.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "video/clip_maker.h"
@@ -70,25 +71,6 @@ void writeHugePng(const std::string& path) {
         crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + ihdr), 17));  // type and 13 data bytes
     bytes.replace(ihdr + 17, 4, std::string{char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)});
     writeText(path, bytes);
-}
-
-// An opaque 16-bit RGB PNG of one colour, each channel value * 257 (exactly value in 8 bits).
-void write16BitPng(const std::string& path, const std::uint8_t (&rgb)[3]) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kW, kH, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row;
-    for (int x = 0; x < kW; ++x)
-        for (std::uint8_t v : rgb) row.insert(row.end(), {v, v});  // big-endian v * 257
-    for (int y = 0; y < kH; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
 }
 
 // A TCP server on the loopback interface that takes connections and never answers.
@@ -225,7 +207,10 @@ TEST_F(BadInputTest, ResultsAreRightOrTheRunFails) {
     const std::string deep = folder_ / "deep", deepOut = folder_ / "deep_out";
     const std::uint8_t colour[3] = {25, 121, 200};
     fs::create_directories(deep);
-    write16BitPng(deep + "/a.png", colour);
+    std::vector<png_byte> row;  // each value v as the 16-bit v * 257, exactly v in 8 bits
+    for (int x = 0; x < kW; ++x)
+        for (std::uint8_t v : colour) row.insert(row.end(), {v, v});
+    ASSERT_TRUE(fxtest::writePngRows(deep + "/a.png", {kW, kH, PNG_COLOR_TYPE_RGB, 16}, row));
 
     const std::vector<std::int64_t> stamps = {0, 40, 80, 2120, 2160, 2200};  // milliseconds
     std::vector<Image> pictures;
