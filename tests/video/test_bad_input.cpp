@@ -36,7 +36,20 @@ const std::string kTestPlugin = (fs::path(FX_HOST_PATH).parent_path() / "fxhost_
 constexpr int kW = 32, kH = 24, kFrames = 25;
 // The guards every run gets: far above what these small renders need (about 0.5 GB of
 // address space, mostly the GL driver's), far below what the faults took (4 to 10 GB).
+// AddressSanitizer reserves terabytes of address space up front: under it only the time
+// limit guards.
+#if defined(__SANITIZE_ADDRESS__)
+#define FX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FX_TEST_ASAN 1
+#endif
+#endif
+#ifdef FX_TEST_ASAN
+constexpr const char* kLimits = "exec timeout 120 ";
+#else
 constexpr const char* kLimits = "ulimit -v 1500000; exec timeout 60 ";
+#endif
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -257,6 +270,9 @@ TEST_F(BadInputTest, ResultsAreRightOrTheRunFails) {
 
 TEST_F(BadInputTest, MessagesNameTheFileAndTheReason) {
     const std::string cut = folder_ / "cut", missing = folder_ / "none/sheet.png", folderMp4 = folder_ / "folder.mp4";
+    const std::string frames = folder_ / "frames";
+    fs::create_directories(frames);
+    writeText(frames + "/frame_0001.png", "older good frame");
     fs::create_directories(cut);
     fxhost::writePng(cut + "/a.png", fxtest::quadrants(kW, kH, 0));
     const std::string png = fileText(cut + "/a.png");
@@ -272,7 +288,8 @@ TEST_F(BadInputTest, MessagesNameTheFileAndTheReason) {
          "cannot read preset '" + folder_ / "none.json" + "': No such file or directory"},
         {"a bad parameter value", {"--param", "Gain=loud"}, 2, "--param: parameter 'Gain': 'loud' is not a number"},
         {"a cut PNG", {"--input-dir", cut}, 1, "cannot read PNG '" + cut + "/a.png': the file ends early"},
-        {"no frame at all", {"--input", clip_, "--start", "100"}, 1, "'" + clip_ + "' gave no frame to render"},
+        {"no frame at all", {"--input", clip_, "--start", "100", "--out", frames}, 1,
+         "'" + clip_ + "' gave no frame to render", true, {frames + "/frame_0001.png"}},
     });
 }
 

@@ -75,8 +75,10 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
         if (progress) progress->update(result.framesRendered, secondsSince(start));
     }
     if (progress) progress->finish();
+    // A render that broke off or made no frame gives no output its final name.
+    const bool complete = result.stoppedBecause.empty() && result.framesRendered > 0;
     for (const auto& sink : sinks) {
-        sink->finish(result.stoppedBecause.empty());
+        sink->finish(complete);
         result.written.push_back(sink->written());
     }
     result.seconds = secondsSince(start);
