@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"

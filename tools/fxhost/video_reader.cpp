@@ -73,8 +73,10 @@ struct VideoReader::State {
     }
     VideoError broken(int code) const { return broken(failure(code)); }
 
-    // The length the container declares for the stream, when it does (0: it does not).
+    // The length the container declares for the stream, when it does (0: it does not, or
+    // FFmpeg guessed one from the bit rate or the last timestamps).
     double declaredSeconds() const {
+        if (format->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0;
         const AVStream& stream = *format->streams[streamIndex];
         if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) return stream.duration * av_q2d(timeBase);
         if (format->nb_streams == 1 && format->duration > 0) return format->duration / double(AV_TIME_BASE);
