@@ -34,7 +34,7 @@ using fxhost::Image;
 
 const std::string kTestPlugin = (fs::path(FX_HOST_PATH).parent_path() / "fxhost_test_plugin.so").string();
 constexpr int kW = 32, kH = 24, kFrames = 25;
-// The guards every run gets: far above what these small renders need (about 0.5 GB of
+// The guards every run gets: above what these small renders need (they run within 1 GB of
 // address space, mostly the GL driver's), far below what the faults took (4 to 10 GB).
 // AddressSanitizer reserves terabytes of address space up front: under it only the time
 // limit guards.
@@ -300,6 +300,10 @@ TEST_F(BadInputTest, AFullDiskKeepsTheOlderSheet) {
     fs::create_directories(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root with CAP_SYS_ADMIN";
+    const struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
     const std::string sheet = disk + "/sheet.png";
     writeText(sheet, "older good sheet");
     writeText(disk + "/filler", std::string(56 * 1024, 'x'));
@@ -308,7 +312,6 @@ TEST_F(BadInputTest, AFullDiskKeepsTheOlderSheet) {
          "cannot write '" + sheet + "': No space left on device", false, {sheet},
          [&] { EXPECT_FALSE(fs::exists(fxhost::partialPathFor(sheet))); }},
     });
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace
