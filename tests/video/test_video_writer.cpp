@@ -88,14 +88,20 @@ TEST(VideoWriter, FramesKeepTheirOwnTimes) {
         const std::string path = folder / kind.file;
         fxhost::VideoWriter writer(path, 32, 24, {25, 1});
         for (int i = 0; i < 6; ++i) writer.write(fxtest::quadrants(32, 24, i), times[i]);
+        const std::string growing = folder / "growing" + std::string(kind.file);
+        fs::copy_file(writer.partialPath(), growing);
         writer.finish();
-        fxhost::VideoReader reader = fxhost::VideoReader::openFile(path);
-        for (double expected : times) {
-            const std::optional<fxhost::VideoFrame> frame = reader.next();
-            ASSERT_TRUE(frame);
-            EXPECT_NEAR(frame->seconds, expected, 1e-4);
+        // The growing file (one fragment a frame) and the finished one alike.
+        for (const std::string& file : {growing, path}) {
+            SCOPED_TRACE(file);
+            fxhost::VideoReader reader = fxhost::VideoReader::openFile(file);
+            for (double expected : times) {
+                const std::optional<fxhost::VideoFrame> frame = reader.next();
+                ASSERT_TRUE(frame);
+                EXPECT_NEAR(frame->seconds, expected, 1e-4);
+            }
+            EXPECT_FALSE(reader.next());
         }
-        EXPECT_FALSE(reader.next());
     }
 }
 
