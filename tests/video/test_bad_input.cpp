@@ -204,9 +204,9 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
         {"a server that never answers", {"--input", url}, 1, "cannot open '" + url + "': not a local file"},
         {"a playlist naming that server", {"--input", playlist}, 1,
          "cannot open '" + playlist + "': it refers to '" + url + "'; no file but the one given is read"},
-        {"a FIFO fed zeros after a header", {"--input", fifo}, 1, "no frame in the last 512 MB read", false, {}, nullptr,
+        {"a FIFO fed zeros after a header", {"--input", fifo, "--out", folder_ / "zeros"}, 1, "no frame in the last 512 MB read", false, {}, nullptr,
          feedFifo("exec cat /dev/zero")},
-        {"a FIFO that goes silent", {"--input", fifo}, 1, "nothing came for 10 s", false, {}, nullptr,
+        {"a FIFO that goes silent", {"--input", fifo, "--out", folder_ / "silent"}, 1, "nothing came for 10 s", false, {}, nullptr,
          feedFifo("exec sleep 30")},
         {"a tiny video declaring 16000x16000", {"--input", huge}, 1,
          "'" + huge + "': a picture of 16000x16000 is larger than the host takes"},
@@ -308,7 +308,7 @@ TEST_F(BadInputTest, AFullDiskKeepsTheOlderSheet) {
     writeText(sheet, "older good sheet");
     writeText(disk + "/filler", std::string(56 * 1024, 'x'));
     runTable({
-        {"a full disk", {"--input", clip_, "--contact-sheet", sheet}, 1,
+        {"a full disk", {"--input", clip_, "--contact-sheet", sheet, "--out", folder_ / "frames"}, 1,
          "cannot write '" + sheet + "': No space left on device", false, {sheet},
          [&] { EXPECT_FALSE(fs::exists(fxhost::partialPathFor(sheet))); }},
     });
