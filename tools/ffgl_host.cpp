@@ -1,6 +1,7 @@
 // ffgl_host: loads an FFGL 2 effect, renders a clip through it in a headless OpenGL
 // context and writes the frames as PNG files and video files; reports every GL state the
 // plug-in failed to hand back as a host expects, and every GL error it raised.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -23,7 +24,9 @@
 #include "fxhost/gl_context.h"
 #include "fxhost/host.h"
 #include "fxhost/instance.h"
+#include "fxhost/output_paths.h"
 #include "fxhost/parameter_value.h"
+#include "fxhost/picture_budget.h"
 #include "fxhost/plugin.h"
 #include "fxhost/plugin_clock.h"
 #include "fxhost/plugin_description.h"
@@ -60,11 +63,7 @@ std::vector<std::pair<std::uint32_t, float>> resolveParameters(const CliOptions&
             std::fprintf(stderr, "ffgl_host: warning: preset '%s': %s\n", options.presetPath.c_str(), warning.c_str());
         values = std::move(preset.values);
     }
-    for (const ParameterSetting& setting : options.parameters) {
-        const ParameterInfo* parameter = findParameter(description, setting.name);
-        if (!parameter) throw UsageError("unknown parameter '" + setting.name + "' (see --describe)");
-        values.emplace_back(parameter->index, parameterValue(*parameter, setting.value));
-    }
+    for (const ParameterSetting& setting : options.parameters) values.push_back(resolveSetting(description, setting));
     return values;
 }
 
@@ -115,6 +114,7 @@ ClipInput openInput(const CliOptions& options) {
             clip.width = first.width;
             clip.height = first.height;
         }
+        folder->scaleTo(clip.width, clip.height);
         if (clip.frames == 0) clip.frames = folder->length();
         clip.source = std::move(folder);
     } else {
@@ -147,8 +147,25 @@ std::vector<std::unique_ptr<FrameSink>> openSinks(const CliOptions& options, con
     return sinks;
 }
 
+// A picture beyond the host's budget or this GL's largest texture is refused before
+// anything of its size is allocated.
+void checkRenderSize(const CliOptions& options, const ClipInput& clip) {
+    const int side = std::max(clip.width, clip.height) + options.hardwarePadding;
+    std::string reason;
+    if (!withinPictureBudget(clip.width, clip.height))
+        reason = pictureTooLargeText(clip.width, clip.height);
+    else if (side > maxTextureSide())
+        reason = "a picture of " + std::to_string(clip.width) + "x" + std::to_string(clip.height) +
+                 " needs textures larger than this GL's " + std::to_string(maxTextureSide());
+    if (reason.empty()) return;
+    if (options.sizeGiven) throw UsageError("--size: " + reason);
+    throw HostError("cannot render " + reason + "; choose a smaller --size");
+}
+
 int render(Host& host, const CliOptions& options, const PluginDescription& description) {
+    checkOutputs(options);
     ClipInput clip = openInput(options);
+    checkRenderSize(options, clip);
     ClipSettings settings;
     settings.parameters = resolveParameters(options, description);
     settings.fps = options.fps;

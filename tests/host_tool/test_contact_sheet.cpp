@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fxhost/contact_sheet_sink.h"
 #include "fxhost/png_io.h"
+#include "fxhost/whole_file.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -88,7 +91,9 @@ TEST(ContactSheet, SinkShowsTheLastFrameWhenTheClipEndsEarly) {
         }
         sink.finish(false);
     }
-    const fxhost::Image sheet = fxhost::readPng(path);
+    // A render that stopped early leaves the final name to an older sheet.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const fxhost::Image sheet = fxhost::readPng(fxhost::partialPathFor(path));
     const int pair = 2 * fxhost::ContactSheetSink::kThumbWidth + 4 + 16;
     ASSERT_EQ(sheet.width, 8 + 3 * pair - 16);
     ASSERT_EQ(sheet.height, 4 + 2 * (120 + 4));

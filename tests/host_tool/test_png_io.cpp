@@ -8,6 +8,7 @@
 #include "fxhost/frame_source.h"
 #include "fxhost/host_error.h"
 #include "fxhost/png_io.h"
+#include "support/png_rows.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -61,6 +62,33 @@ TEST_F(PngTest, RgbFileReadsOpaque) {
     EXPECT_EQ(image.rgba, expected);
 }
 
+// Every colour type and bit depth reads as the same RGBA8 values FFmpeg gives a video
+// input: 16-bit values rounded from 65535 to 255, no gamma applied.
+TEST_F(PngTest, EveryKindReadsExactly) {
+    const struct {
+        const char* name;
+        fxtest::PngLayout layout;
+        std::vector<png_byte> pixel;
+        std::vector<std::uint8_t> rgba;
+    } cases[] = {
+        {"grey 1 bit", {1, 1, PNG_COLOR_TYPE_GRAY, 1}, {0x80}, {255, 255, 255, 255}},
+        {"grey 8", {1, 1, PNG_COLOR_TYPE_GRAY, 8}, {77}, {77, 77, 77, 255}},
+        {"grey 16", {1, 1, PNG_COLOR_TYPE_GRAY, 16}, {121, 121}, {121, 121, 121, 255}},
+        {"grey-alpha 8", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8}, {77, 128}, {77, 77, 77, 128}},
+        {"palette with opacity", {1, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 0, 0}, {10, 20, 30}}, {255, 64}}, {1},
+         {10, 20, 30, 64}},
+        {"RGB 16", {1, 1, PNG_COLOR_TYPE_RGB, 16}, {25, 25, 121, 121, 200, 200}, {25, 121, 200, 255}},
+        {"RGBA 16", {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16}, {25, 25, 121, 121, 200, 200, 128, 128}, {25, 121, 200, 128}},
+        {"RGB 16, not a multiple of 257", {1, 1, PNG_COLOR_TYPE_RGB, 16}, {0, 128, 0xFF, 0x7F, 0x80, 0x80},
+         {0, 255, 128, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fxtest::writePngRows(path("kind.png"), c.layout, c.pixel));
+        EXPECT_EQ(fxhost::readPng(path("kind.png")).rgba, c.rgba);
+    }
+}
+
 TEST_F(PngTest, UnreadableFilesThrowWithTheirPath) {
     std::ofstream(path("text.png")) << "not a picture";
     for (const std::string& file : {path("missing.png"), path("text.png")}) {
@@ -106,6 +134,43 @@ TEST(AlphaConversion, PremultiplyAndBack) {
     EXPECT_EQ(image.rgba, (std::vector<std::uint8_t>{128, 64, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255}));
     fxhost::unpremultiplyAlpha(image);
     EXPECT_EQ(image.rgba, (std::vector<std::uint8_t>{255, 128, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255}));
+}
+
+// One channel of a grey picture, row by row (the other channels hold the same).
+std::vector<int> greys(const Image& image) {
+    std::vector<int> values;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) values.push_back(image.rgba[i]);
+    return values;
+}
+
+// Opaque, so premultiplying leaves it as it is.
+Image greyPicture(int width, int height, const std::vector<std::uint8_t>& values) {
+    Image image(width, height);
+    for (size_t i = 0; i < values.size(); ++i) {
+        for (int c = 0; c < 3; ++c) image.rgba[i * 4 + c] = values[i];
+        image.rgba[i * 4 + 3] = 255;
+    }
+    return image;
+}
+
+// Shrinking averages the box each new pixel covers; growing blends neighbours linearly
+// (worked out by hand: the new pixel centres fall at 1/4 and 3/4 between old ones).
+TEST(ImageScale, ShrinkAveragesGrowBlends) {
+    const Image four = greyPicture(4, 2, {0, 100, 200, 40, 20, 60, 100, 0});
+    EXPECT_EQ(greys(fxhost::scaledImage(four, 2, 1)), (std::vector<int>{45, 85}));
+    EXPECT_EQ(greys(fxhost::scaledImage(four, 1, 1)), (std::vector<int>{65}));
+    const Image two = greyPicture(2, 1, {0, 200});
+    EXPECT_EQ(greys(fxhost::scaledImage(two, 4, 1)), (std::vector<int>{0, 50, 150, 200}));
+    EXPECT_EQ(fxhost::scaledImage(four, 4, 2).rgba, four.rgba);
+}
+
+TEST_F(PngTest, FolderScalesEveryFileToOneSize) {
+    fxhost::writePng(path("a.png"), greyPicture(4, 2, {0, 100, 200, 40, 20, 60, 100, 0}));
+    fxhost::writePng(path("b.png"), greyPicture(1, 1, {90}));
+    fxhost::PngFolder folder(folder_.string());
+    folder.scaleTo(2, 1);
+    EXPECT_EQ(greys(folder.frame(0)), (std::vector<int>{45, 85}));
+    EXPECT_EQ(greys(folder.frame(1)), (std::vector<int>{90, 90}));
 }
 
 }  // namespace

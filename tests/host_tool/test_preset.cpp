@@ -147,4 +147,27 @@ TEST(Preset, FilesRoundTripAndBadFilesAreErrors) {
     EXPECT_THROW(fxhost::writePresetFile(scratch / "no/such/folder/look.json", entries), fxhost::HostError);
 }
 
+// A preset is a few lines: a larger file (a device that never ends included) is refused
+// unread, and a preset of many unknown names gives a few warnings and a count.
+TEST(Preset, SizeAndWarningsAreBounded) {
+    const fxtest::ScratchFolder scratch("fxhost_preset_bounds");
+    std::ofstream(scratch / "large.json") << "{\"Density\": 0.5" << std::string(fxhost::kMaxPresetBytes, ' ') << "}";
+    for (const std::string& path : {scratch / "large.json", std::string("/dev/zero")}) {
+        try {
+            fxhost::readPresetFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const fxhost::HostError& e) {
+            EXPECT_NE(std::string(e.what()).find("preset '" + path + "' is larger than 1024 KB"), std::string::npos)
+                << e.what();
+        }
+    }
+
+    std::vector<PresetEntry> unknown;
+    for (int i = 0; i < 15; ++i) unknown.push_back({"Nothing " + std::to_string(i), "1"});
+    const fxhost::ResolvedPreset resolved = fxhost::resolvePreset(unknown, lookDescription());
+    ASSERT_EQ(resolved.warnings.size(), static_cast<size_t>(fxhost::kMaxPresetWarnings) + 1);
+    EXPECT_NE(resolved.warnings[9].find("'Nothing 9'"), std::string::npos);
+    EXPECT_EQ(resolved.warnings.back(), "and 5 more entries skipped");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/scratch_folder.h"
 #include "preview/picture_view.h"
 #include "preview_run.h"
+#include "video/clip_maker.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int opaquePixels(const Image& image) {
     return count;
 }
 
-// The line the preview ends with on an error (libav may print lines of its own before).
+// The line the preview ends with on an error.
 std::string errorLine(const std::string& output) {
     const size_t start = output.find("ffgl_preview: error: ");
     if (start == std::string::npos) return "";
@@ -165,6 +166,10 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
     const fxtest::ScratchFolder scratch("fxpreview_bad");
     std::filesystem::create_directories(scratch / "empty");
     std::ofstream(scratch / "broken.json") << "{\"Glow\": ";
+    std::ofstream(scratch / "notes.mp4") << "just some text";
+    const std::string huge = scratch / "huge.avi";
+    fxtest::makeClip(huge, {"avi", "ffv1", AV_PIX_FMT_YUV420P}, {fxtest::quadrants(32, 24, 0)}, fxtest::counting(1));
+    fxtest::declareHugePicture(huge, 32, 24);
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -175,9 +180,14 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
         {{"--input-dir", scratch / "empty"}, 1, "holds no PNG file"},
         {{"--camera", scratch / "video9"}, 1, "cannot open '" + scratch / "video9" + "'"},
         {{"--video", scratch / "clip.mp4"}, 1, "cannot open '" + scratch / "clip.mp4" + "'"},
+        {{"--video", scratch / "notes.mp4"}, 1, "cannot open '" + scratch / "notes.mp4" + "': Invalid data"},
+        {{"--video", "http://127.0.0.1:9/x.mp4"}, 1, "cannot open 'http://127.0.0.1:9/x.mp4': not a local file"},
+        {{"--video", huge}, 1, "'" + huge + "': a picture of 16000x16000 is larger than the host takes"},
         {{"--preset", scratch / "broken.json"}, 1, "is not a flat JSON object"},
-        {{"--preset", scratch / "missing.json"}, 1, "cannot read preset"},
+        {{"--preset", scratch / "missing.json"}, 1,
+         "cannot read preset '" + scratch / "missing.json" + "': No such file or directory"},
         {{"--param", "Colour=1"}, 2, "unknown parameter 'Colour'"},
+        {{"--param", "Mix=loud"}, 2, "--param: parameter 'Mix': 'loud' is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -187,6 +197,7 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
         ASSERT_TRUE(run.exited) << run.output;
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(errorLine(run.output).find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(fxtest::lineCount(run.output), 1) << "the error once, and no FFmpeg remarks: " << run.output;
         EXPECT_FALSE(std::filesystem::exists(scratch / "shot.png"));
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,17 @@ inline fxhost::Image quadrants(int w, int h, int index, std::uint8_t alpha = 255
             p[3] = q == 3 ? 0 : alpha;
         }
     return image;
+}
+
+// Every occurrence of the little-endian pair (width, height) in the file set to (16000,
+// 16000): the picture size an AVI file declares in its headers, now far beyond its data.
+inline void declareHugePicture(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string from = le32(width) + le32(height), to = le32(16000) + le32(16000);
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) bytes.replace(at, 8, to);
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 inline std::vector<std::int64_t> counting(int n) {

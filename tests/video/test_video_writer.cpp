@@ -79,6 +79,32 @@ TEST(VideoWriter, FilesReadBackWithTheirFramesSizeRateAndAlpha) {
 
 // A render killed after three frames (the child ends without closing anything, as under
 // SIGKILL) leaves those frames playable under the partial name and the older file intact.
+TEST(VideoWriter, FramesKeepTheirOwnTimes) {
+    const fxtest::ScratchFolder folder("fxhost_video_writer_vfr");
+    // Variable rate: a jump of two seconds in six frames, whose mean rate is no help.
+    const double times[] = {0, 0.04, 0.08, 2.12, 2.16, 2.20};
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.file);
+        const std::string path = folder / kind.file;
+        fxhost::VideoWriter writer(path, 32, 24, {25, 1});
+        for (int i = 0; i < 6; ++i) writer.write(fxtest::quadrants(32, 24, i), times[i]);
+        const std::string growing = folder / "growing" + std::string(kind.file);
+        fs::copy_file(writer.partialPath(), growing);
+        writer.finish();
+        // The growing file (one fragment a frame) and the finished one alike.
+        for (const std::string& file : {growing, path}) {
+            SCOPED_TRACE(file);
+            fxhost::VideoReader reader = fxhost::VideoReader::openFile(file);
+            for (double expected : times) {
+                const std::optional<fxhost::VideoFrame> frame = reader.next();
+                ASSERT_TRUE(frame);
+                EXPECT_NEAR(frame->seconds, expected, 1e-4);
+            }
+            EXPECT_FALSE(reader.next());
+        }
+    }
+}
+
 TEST(VideoWriter, KilledRenderLeavesAPlayablePartialFileAndTheOlderFile) {
     const fxtest::ScratchFolder folder("fxhost_video_killed");
     for (const Kind& kind : kKinds) {

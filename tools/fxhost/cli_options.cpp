@@ -111,15 +111,17 @@ std::string usageText() {
            "                       to the end of the clip with --input)\n"
            "  --size WxH           output size (default: the clip's own size, or 640x360 for the\n"
            "                       built-in clip); a video or PNG input is scaled to it\n"
-           "  --input FILE         a video file as input (.mp4, .mov, .mkv, .webm...; Linux only);\n"
-           "                       host time follows its timestamps, its alpha is kept\n"
+           "  --input FILE         a local video file as input (.mp4, .mov, .mkv, .webm...; - for\n"
+           "                       standard input; Linux only); host time follows its timestamps,\n"
+           "                       its alpha is kept\n"
            "  --start SECONDS      with --input: begin this far into the clip\n"
            "  --output FILE        write the result as a video (Linux only; may be repeated):\n"
            "                       .mp4 H.264 over --background, .mov QuickTime Animation with\n"
            "                       straight alpha; grows as FILE's name with .partial until done\n"
            "  --background NAME    under the .mp4: black, checker or input (default black)\n"
            "  --out DIR            output folder for frame_0001.png... (straight alpha; default out,\n"
-           "                       none when --output is given without --out)\n"
+           "                       none when --output is given without --out); a complete render\n"
+           "                       replaces the frames an earlier render left there\n"
            "  --param NAME=VALUE   set a parameter (blanks or underscores; an option by label or value)\n"
            "  --preset FILE        set the parameters saved in a JSON preset (before any --param)\n"
            "  --input-dir DIR      PNG files to use as input, in name order (default: built-in clip)\n"
@@ -132,7 +134,8 @@ std::string usageText() {
            "                       on every run) or the wall clock, as in a live host\n"
            "  --describe           print the plug-in's description and parameters, render nothing\n"
            "  --help               this text\n"
-           "Exit status: 0 success, 1 error, 2 bad arguments, 3 GL state violations or GL errors.\n";
+           "Exit status: 0 success, 1 error while running, 2 bad arguments (a bad --param value, an\n"
+           "output that is an input or is given twice included), 3 GL state violations or GL errors.\n";
 }
 
 }  // namespace fxhost

@@ -75,8 +75,10 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
         if (progress) progress->update(result.framesRendered, secondsSince(start));
     }
     if (progress) progress->finish();
+    // A render that broke off or made no frame gives no output its final name.
+    const bool complete = result.stoppedBecause.empty() && result.framesRendered > 0;
     for (const auto& sink : sinks) {
-        sink->finish(result.stoppedBecause.empty());
+        sink->finish(complete);
         result.written.push_back(sink->written());
     }
     result.seconds = secondsSince(start);
@@ -84,7 +86,8 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
 }
 
 std::string clipSummary(const ClipResult& result) {
-    const int frames = std::max(1, result.framesRendered);
+    if (result.framesRendered == 0) return "";  // the caller says why
+    const int frames = result.framesRendered;
     char head[160];
     std::snprintf(head, sizeof head, "rendered %d frames in %s (%.1f s), %.1f ms per frame", result.framesRendered,
                   clockText(result.seconds).c_str(), result.seconds, 1000 * result.seconds / frames);

@@ -52,7 +52,7 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
                       const std::vector<std::unique_ptr<FrameSink>>& sinks);
 
 // "rendered 90 frames in 0:12, 131.2 ms per frame (input 2.1, effect 120.3, ...)" and one
-// line for what was written.
+// line for what was written; nothing when no frame was rendered.
 std::string clipSummary(const ClipResult& result);
 
 }  // namespace fxhost

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fxhost/png_io.h"
+#include "fxhost/whole_file.h"
 
 namespace fxhost {
 
@@ -16,11 +17,12 @@ void ContactSheetSink::add(const Image& input, const Image& output, double) {
     last_ = std::move(small);
 }
 
-void ContactSheetSink::finish(bool) {
+void ContactSheetSink::finish(bool complete) {
     if (index_ == 0) return;
     if (!lastPicked_) frames_.push_back(last_);
     Image sheet = makeContactSheet(frames_, kColumns, kThumbWidth);
-    writePng(path_, sheet);
+    written_ = complete ? path_ : partialPathFor(path_);
+    writePng(written_, sheet);
 }
 
 }  // namespace fxhost

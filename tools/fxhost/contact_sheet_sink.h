@@ -1,5 +1,6 @@
 // Collects thumbnails of evenly spaced frames while a clip renders and writes the contact
-// sheet at the end (also when the render stopped early, with the frames it reached).
+// sheet at the end; when the render stopped early, with the frames it reached, under the
+// partial name ("sheet.partial.png"), so an older sheet keeps its name.
 #pragma once
 
 #include <vector>
@@ -18,11 +19,12 @@ public:
     void add(const Image& input, const Image& output, double seconds) override;
     // Throws HostError when the PNG cannot be written.
     void finish(bool complete) override;
-    std::string written() const override { return path_; }
+    std::string written() const override { return written_; }
     std::string label() const override { return "contact sheet"; }
 
 private:
     std::string path_;
+    std::string written_;  // after finish()
     std::vector<int> picks_;
     std::vector<SheetFrame> frames_;
     SheetFrame last_;  // shown when the clip ends before the last pick

@@ -13,7 +13,7 @@ public:
     virtual ~FrameSink() = default;
     // Throws HostError when the frame cannot be written.
     virtual void add(const Image& input, const Image& output, double seconds) = 0;
-    // After the last frame; `complete` is false when the render stopped early.
+    // After the last frame; `complete` is false when the render stopped early or made no frame.
     virtual void finish(bool complete) = 0;
     // What it wrote, for the summary ("out/clip.mp4", "out/frame_*.png").
     virtual std::string written() const = 0;

@@ -26,6 +26,10 @@ struct Image {
 void premultiplyAlpha(Image& image);
 // Premultiplied to straight alpha; fully transparent pixels become all zero.
 void unpremultiplyAlpha(Image& image);
+// The picture resampled to width x height: each new pixel the average of the box it covers
+// (at least one old pixel wide, so growing blends neighbours linearly). Premultiplied
+// pictures stay correct.
+Image scaledImage(const Image& image, int width, int height);
 // The same picture with its rows in the opposite order (top-first <-> GL's bottom-first).
 std::vector<std::uint8_t> rowsReversed(const std::vector<std::uint8_t>& rgba, int width, int height);
 

@@ -34,4 +34,14 @@ float parameterValue(const ParameterInfo& parameter, const std::string& text) {
     return value;
 }
 
+std::pair<std::uint32_t, float> resolveSetting(const PluginDescription& description, const ParameterSetting& setting) {
+    const ParameterInfo* parameter = findParameter(description, setting.name);
+    if (!parameter) throw UsageError("--param: unknown parameter " + quoted(setting.name));
+    try {
+        return {parameter->index, parameterValue(*parameter, setting.value)};
+    } catch (const HostError& e) {
+        throw UsageError(std::string("--param: ") + e.what());
+    }
+}
+
 }  // namespace fxhost

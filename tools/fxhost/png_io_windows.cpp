@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "fxhost/host_error.h"
+#include "fxhost/whole_file.h"
 
 namespace fxhost {
 namespace {
@@ -107,9 +106,7 @@ void writePng(const std::string& path, const Image& image) {
     putChunk(file, "IDAT", storedZlib(rows));
     putChunk(file, "IEND", {});
 
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out.flush()) throw HostError("cannot write PNG '" + path + "'");
+    writeWholeFile(path, file.data(), file.size());
 }
 
 }  // namespace fxhost

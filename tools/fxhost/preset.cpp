@@ -1,14 +1,15 @@
 #include "fxhost/preset.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"
 #include "fxhost/parameter_value.h"
+#include "fxhost/whole_file.h"
 
 namespace fxhost {
 namespace {
@@ -159,37 +160,48 @@ std::vector<PresetEntry> presetEntries(const PluginDescription& description, con
 
 ResolvedPreset resolvePreset(const std::vector<PresetEntry>& entries, const PluginDescription& description) {
     ResolvedPreset resolved;
+    int skipped = 0;
     for (const PresetEntry& entry : entries) {
         const ParameterInfo* parameter = findParameter(description, entry.name);
+        std::string warning;
         if (!parameter || parameter->type == ffgl::kTypeText) {
-            resolved.warnings.push_back("unknown parameter '" + entry.name + "' skipped");
-            continue;
+            warning = "unknown parameter '" + entry.name + "' skipped";
+        } else {
+            try {
+                resolved.values.emplace_back(parameter->index, parameterValue(*parameter, entry.value));
+            } catch (const HostError& e) {
+                warning = std::string(e.what()) + "; skipped";
+            }
         }
-        try {
-            resolved.values.emplace_back(parameter->index, parameterValue(*parameter, entry.value));
-        } catch (const HostError& e) {
-            resolved.warnings.push_back(std::string(e.what()) + "; skipped");
-        }
+        if (warning.empty()) continue;
+        if (++skipped <= kMaxPresetWarnings) resolved.warnings.push_back(std::move(warning));
     }
+    if (skipped > kMaxPresetWarnings)
+        resolved.warnings.push_back("and " + std::to_string(skipped - kMaxPresetWarnings) + " more entries skipped");
     return resolved;
 }
 
 std::vector<PresetEntry> readPresetFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw HostError("cannot read preset '" + path + "'");
-    std::ostringstream text;
-    text << file.rdbuf();
+    const OpenFile file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw HostError("cannot read preset '" + path + "': " + std::strerror(errno));
+    // At most one byte past the limit is read, whatever the file is (a device that never
+    // ends included).
+    std::string text(kMaxPresetBytes + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    if (std::ferror(file.get())) throw HostError("cannot read preset '" + path + "': " + std::strerror(errno));
+    if (text.size() > kMaxPresetBytes)
+        throw HostError("preset '" + path + "' is larger than " + std::to_string(kMaxPresetBytes / 1024) +
+                        " KB; a preset is a few lines");
     try {
-        return parsePreset(text.str());
+        return parsePreset(text);
     } catch (const HostError& e) {
         throw HostError("preset '" + path + "' is not a flat JSON object of parameter values: " + e.what());
     }
 }
 
 void writePresetFile(const std::string& path, const std::vector<PresetEntry>& entries) {
-    std::ofstream file(path, std::ios::binary);
-    file << formatPreset(entries);
-    if (!file.flush()) throw HostError("cannot write preset '" + path + "'");
+    const std::string text = formatPreset(entries);
+    writeWholeFile(path, text.data(), text.size());
 }
 
 }  // namespace fxhost

@@ -1,11 +1,15 @@
 #include "fxhost/video_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "fxhost/av_handles.h"
+#include "fxhost/local_input.h"
+#include "fxhost/picture_budget.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -39,6 +43,8 @@ std::string inQuotes(const std::string& name) { return "'" + name + "'"; }
 struct VideoReader::State {
     std::string name;
     VideoReaderOptions options;
+    std::unique_ptr<LocalInput> input;  // none for a device; outlives the format context
+    std::string refused;                // a further file or URL the input asked FFmpeg to open
     InputFormat format;
     CodecContext codec;
     Frame frame{av_frame_alloc()};
@@ -52,11 +58,43 @@ struct VideoReader::State {
     bool alpha = false;
     int framesRead = 0;
     double lastSeconds = -1;
+    double packetsEnd = 0;  // where the last packet read ends, in seconds like lastSeconds
 
-    VideoError broken(int code) const {
+    VideoError broken(const std::string& reason) const {
         char at[64];
         std::snprintf(at, sizeof at, "%d frames (%.2f s)", framesRead, lastSeconds < 0 ? 0.0 : lastSeconds);
-        return VideoError(inQuotes(name) + " is broken after " + at + ": " + avErrorText(code));
+        return VideoError(inQuotes(name) + " is broken after " + at + ": " + reason);
+    }
+    // Why reading failed: the stall, the further file refused, or FFmpeg's error.
+    std::string failure(int code) const {
+        if (input && !input->stalled().empty()) return input->stalled();
+        if (!refused.empty()) return "it refers to " + inQuotes(refused) + "; no file but the one given is read";
+        return avErrorText(code);
+    }
+    VideoError broken(int code) const { return broken(failure(code)); }
+
+    // The length the container declares for the stream, when it does (0: it does not, or
+    // FFmpeg guessed one from the bit rate or the last timestamps).
+    double declaredSeconds() const {
+        if (format->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return 0;
+        const AVStream& stream = *format->streams[streamIndex];
+        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) return stream.duration * av_q2d(timeBase);
+        if (format->nb_streams == 1 && format->duration > 0) return format->duration / double(AV_TIME_BASE);
+        return 0;
+    }
+
+    // At the end of the packets: an input that stalled, failed or ended more than a frame
+    // before its declared length (a truncated Matroska or WebM file) is broken.
+    void checkComplete() const {
+        if (input && !input->stalled().empty()) throw broken(input->stalled());
+        if (format->pb && format->pb->error < 0) throw broken(format->pb->error);
+        const double declared = declaredSeconds(), slack = 1 / rate.value() + 0.05;
+        if (declared > 0 && packetsEnd + slack < declared) {
+            char lengths[96];
+            std::snprintf(lengths, sizeof lengths, "it ends at %.2f s of the %.2f s its container declares", packetsEnd,
+                          declared);
+            throw broken(lengths);
+        }
     }
 
     double secondsOf(const AVFrame& decoded) {
@@ -88,19 +126,60 @@ struct VideoReader::State {
 
 namespace {
 
-std::unique_ptr<VideoReader::State> openInput(const std::string& name, const std::string& url,
-                                              const AVInputFormat* inputFormat, const VideoReaderOptions& options) {
+// Playlists, concat lists and references inside a file would open further files or URLs.
+int refuseFurtherFiles(AVFormatContext* context, AVIOContext**, const char* url, int, AVDictionary**) {
+    auto& state = *static_cast<VideoReader::State*>(context->opaque);
+    if (state.refused.empty() && url) state.refused = url;
+    return AVERROR(EPERM);
+}
+
+std::string tooLarge(const std::string& name, int width, int height) {
+    return inQuotes(name) + ": " + pictureTooLargeText(width, height);
+}
+
+// A file is read through the host's own LocalInput, and FFmpeg may open nothing further
+// (no playlist entry, concat list entry or reference to another file or URL): no protocol
+// is allowed and every further open is refused. A device is opened by its libavdevice
+// input.
+std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVInputFormat* device,
+                                              const VideoReaderOptions& options) {
     auto state = std::make_unique<VideoReader::State>();
     state->name = name;
     state->options = options;
     if (!state->frame || !state->packet) throw VideoError(inQuotes(name) + ": out of memory");
 
-    AVFormatContext* raw = nullptr;
-    if (const int r = avformat_open_input(&raw, url.c_str(), inputFormat, nullptr); r < 0)
-        throw VideoError("cannot open " + inQuotes(name) + ": " + avErrorText(r));
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) throw VideoError(inQuotes(name) + ": out of memory");
+    AVDictionary* formatOptions = nullptr;
+    if (!device) {
+        try {
+            state->input = std::make_unique<LocalInput>(name);
+        } catch (...) {
+            avformat_free_context(raw);
+            throw;
+        }
+        raw->pb = state->input->context();
+        raw->opaque = state.get();
+        raw->io_open = refuseFurtherFiles;
+        av_dict_set(&formatOptions, "protocol_whitelist", "none", 0);
+    }
+    const int opened = avformat_open_input(&raw, name.c_str(), device, &formatOptions);
+    av_dict_free(&formatOptions);
+    if (opened < 0) throw VideoError("cannot open " + inQuotes(name) + ": " + state->failure(opened));
     state->format.reset(raw);
-    if (const int r = avformat_find_stream_info(raw, nullptr); r < 0)
-        throw VideoError("cannot read " + inQuotes(name) + ": " + avErrorText(r));
+    // A size the container declares is refused before any decoder allocates for it; the
+    // decoders that look at the first frames refuse larger pictures found in the stream.
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVCodecParameters& declared = *raw->streams[i]->codecpar;
+        if (declared.codec_type == AVMEDIA_TYPE_VIDEO && declared.width > 0 &&
+            !withinPictureBudget(declared.width, declared.height))
+            throw VideoError(tooLarge(name, declared.width, declared.height));
+    }
+    std::vector<AVDictionary*> codecOptions(raw->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : codecOptions) av_dict_set_int(&streamOptions, "max_pixels", kMaxPicturePixels, 0);
+    const int found = avformat_find_stream_info(raw, codecOptions.data());
+    for (AVDictionary*& streamOptions : codecOptions) av_dict_free(&streamOptions);
+    if (found < 0) throw VideoError("cannot read " + inQuotes(name) + ": " + state->failure(found));
 
     const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) throw VideoError(inQuotes(name) + " has no video stream");
@@ -118,10 +197,13 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const std
     if (!state->codec || avcodec_parameters_to_context(state->codec.get(), stream.codecpar) < 0)
         throw VideoError(inQuotes(name) + ": cannot set up the decoder");
     state->codec->pkt_timebase = stream.time_base;
+    state->codec->max_pixels = kMaxPicturePixels;
     if (const int r = avcodec_open2(state->codec.get(), decoder, nullptr); r < 0)
         throw VideoError(inQuotes(name) + ": cannot open the " + decoder->name + " decoder: " + avErrorText(r));
     if (state->codec->width <= 0 || state->codec->height <= 0)
         throw VideoError(inQuotes(name) + ": its video stream has no picture size");
+    if (!withinPictureBudget(state->codec->width, state->codec->height))
+        throw VideoError(tooLarge(name, state->codec->width, state->codec->height));
 
     state->streamIndex = index;
     state->timeBase = stream.time_base;
@@ -149,7 +231,7 @@ VideoReader& VideoReader::operator=(VideoReader&&) noexcept = default;
 VideoReader::~VideoReader() = default;
 
 VideoReader VideoReader::openFile(const std::string& path, const VideoReaderOptions& options) {
-    return VideoReader(openInput(path, path, nullptr, options));
+    return VideoReader(openInput(path, nullptr, options));
 }
 
 VideoReader VideoReader::openDevice(const std::string& format, const std::string& device,
@@ -158,11 +240,12 @@ VideoReader VideoReader::openDevice(const std::string& format, const std::string
     std::call_once(registered, [] { avdevice_register_all(); });
     const AVInputFormat* input = av_find_input_format(format.c_str());
     if (!input) throw VideoError("no input device kind '" + format + "' in this FFmpeg");
-    return VideoReader(openInput(device, device, input, options));
+    return VideoReader(openInput(device, input, options));
 }
 
 std::optional<VideoFrame> VideoReader::next() {
     State& s = *state_;
+    if (s.input) s.input->progress();
     // Frames before the start time (a seek lands on the key frame before it) are dropped.
     const double earliest = s.options.startSeconds - 0.5 / s.rate.value();
     for (;;) {
@@ -185,11 +268,17 @@ std::optional<VideoFrame> VideoReader::next() {
 
         r = av_read_frame(s.format.get(), s.packet.get());
         if (r == AVERROR_EOF) {
+            s.checkComplete();
             avcodec_send_packet(s.codec.get(), nullptr);  // drain the frames the decoder holds
             continue;
         }
         if (r < 0) throw s.broken(r);
-        if (s.packet->stream_index == s.streamIndex) r = avcodec_send_packet(s.codec.get(), s.packet.get());
+        if (s.packet->stream_index == s.streamIndex) {
+            const AVPacket& p = *s.packet;
+            if (p.pts != AV_NOPTS_VALUE)
+                s.packetsEnd = std::max(s.packetsEnd, (p.pts + p.duration) * av_q2d(s.timeBase) - s.startTime);
+            r = avcodec_send_packet(s.codec.get(), s.packet.get());
+        }
         av_packet_unref(s.packet.get());
         if (r < 0 && r != AVERROR(EAGAIN)) throw s.broken(r);
     }

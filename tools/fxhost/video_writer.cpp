@@ -57,6 +57,10 @@ const VideoFileFormat* formatFor(const std::string& path) {
 
 std::string inQuotes(const std::string& name) { return "'" + name + "'"; }
 
+// Each frame keeps its own time (a variable-rate input comes out with the same times), in
+// the 90 kHz ticks of MPEG: whole ticks for 24, 25, 30, 50, 60 and their 1000/1001 rates.
+constexpr AVRational kTimeBase{1, 90000};
+
 }  // namespace
 
 const VideoFileKind* videoFileKindFor(const std::string& path) {
@@ -70,12 +74,6 @@ std::string knownVideoExtensions() {
     return list;
 }
 
-std::string partialPathFor(const std::string& path) {
-    fs::path partial(path);
-    partial.replace_filename(partial.stem().string() + ".partial" + partial.extension().string());
-    return partial.string();
-}
-
 struct VideoWriter::State {
     std::string path;
     std::string partialPath;
@@ -86,7 +84,7 @@ struct VideoWriter::State {
     Packet packet{av_packet_alloc()};
     Scaler scaler;
     AVStream* stream = nullptr;
-    FrameRate rate;
+    FrameRate rate;  // nominal: the encoder's rate control and the last frame's length
     std::int64_t lastPts = -1;
     int framesWritten = 0;
     bool finished = false;
@@ -104,9 +102,12 @@ struct VideoWriter::State {
             r = avcodec_receive_packet(codec.get(), packet.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
             if (r < 0) throw failure("encoding", r);
-            if (packet->duration == 0) packet->duration = 1;  // one frame: the last one needs it
+            // One nominal frame: the last frame needs a length.
+            if (packet->duration == 0) packet->duration = av_rescale_q(1, AVRational{rate.den, rate.num}, codec->time_base);
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            // Each fragment starts at its own frame's time, not where the one before ended.
+            av_opt_set(muxer->priv_data, "movflags", "+frag_discont", 0);
             r = av_write_frame(muxer.get(), packet.get());
             av_packet_unref(packet.get());
             if (r < 0) throw failure("writing", r);
@@ -154,7 +155,7 @@ VideoWriter::VideoWriter(const std::string& path, int width, int height, FrameRa
     c.width = width;
     c.height = height;
     c.pix_fmt = s.format->pixelFormat;
-    c.time_base = AVRational{rate.den, rate.num};
+    c.time_base = kTimeBase;
     c.framerate = AVRational{rate.num, rate.den};
     c.color_primaries = AVCOL_PRI_BT709;
     c.color_trc = AVCOL_TRC_BT709;
@@ -211,7 +212,7 @@ void VideoWriter::write(const Image& picture, double seconds) {
     const std::uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {picture.width * 4, 0, 0, 0};
     sws_scale(s.scaler.get(), planes, strides, 0, picture.height, s.frame->data, s.frame->linesize);
-    const auto pts = static_cast<std::int64_t>(std::llround(seconds * s.rate.num / s.rate.den));
+    const auto pts = static_cast<std::int64_t>(std::llround(seconds / av_q2d(kTimeBase)));
     s.lastPts = std::max(pts, s.lastPts + 1);
     s.frame->pts = s.lastPts;
     s.encode(s.frame.get());

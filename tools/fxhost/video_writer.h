@@ -14,6 +14,7 @@
 
 #include "fxhost/image.h"
 #include "fxhost/video_reader.h"
+#include "fxhost/whole_file.h"  // partialPathFor
 
 namespace fxhost {
 
@@ -26,9 +27,6 @@ struct VideoFileKind {
 const VideoFileKind* videoFileKindFor(const std::string& path);
 std::string knownVideoExtensions();
 
-// "dir/clip.partial.mp4" for "dir/clip.mp4".
-std::string partialPathFor(const std::string& path);
-
 class VideoWriter {
 public:
     // Opens the partial file and the encoder. Throws VideoError: unknown extension, missing
@@ -39,8 +37,8 @@ public:
     // Without finish(): the partial file is closed as it is (playable) and left in place.
     ~VideoWriter();
 
-    // One RGBA8 picture, straight alpha, top row first, at `seconds` from the clip's start
-    // (times that do not advance by a frame are moved one frame on). Throws VideoError.
+    // One RGBA8 picture, straight alpha, top row first, at `seconds` from the clip's start,
+    // kept as given (a time that does not advance is moved on by 1/90000 s). Throws VideoError.
     void write(const Image& picture, double seconds);
     // Drains the encoder, closes the partial file and makes the final one from it.
     void finish();

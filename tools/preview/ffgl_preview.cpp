@@ -9,8 +9,14 @@
 #include "preview/preview_options.h"
 #include "preview/preview_session.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 int main(int argc, char** argv) {
     using namespace preview;
+    // Every problem is reported on one line of the preview's own; FFmpeg's remarks stay quiet.
+    av_log_set_level(AV_LOG_QUIET);
     try {
         const PreviewOptions options = parsePreviewCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {

@@ -14,7 +14,11 @@ Input openInput(const PreviewOptions& options) {
         if (!options.fpsGiven && video->frameRate() > 0) input.fps = video->frameRate();
         input.source = std::move(video);
     } else if (!options.inputDir.empty()) {
-        input.source = std::make_unique<fxhost::PngFolder>(options.inputDir);
+        // Every file at the first one's size, the size the plug-in instance is made for.
+        auto folder = std::make_unique<fxhost::PngFolder>(options.inputDir);
+        const fxhost::Image first = folder->frame(0);
+        folder->scaleTo(first.width, first.height);
+        input.source = std::move(folder);
     } else {
         input.source = std::make_unique<fxhost::PerformerClip>(options.width, options.height);
     }

@@ -42,11 +42,7 @@ void applyStartValues(const PreviewOptions& options, const PluginDescription& de
                          warning.c_str());
         values = std::move(preset.values);
     }
-    for (const ParameterSetting& setting : options.parameters) {
-        const ParameterInfo* parameter = findParameter(description, setting.name);
-        if (!parameter) throw UsageError("unknown parameter '" + setting.name + "'");
-        values.emplace_back(parameter->index, parameterValue(*parameter, setting.value));
-    }
+    for (const ParameterSetting& setting : options.parameters) values.push_back(resolveSetting(description, setting));
     for (const auto& [index, value] : values) {
         instance.setParameter(index, value);
         panel.set(index, value);
