@@ -208,3 +208,22 @@ TEST(PreviewProgram, BadInputEndsWithAClearErrorAndNoPicture) {
 }
 
 }  // namespace
+
+// Ctrl-C and SIGTERM end the preview as closing its window does: the loop stops, the
+// instance is released and the plug-in deinitialised, and the exit is a clean one.
+TEST(PreviewProgram, SignalsEndItLikeClosingTheWindow) {
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        // Long enough that only the signal ends it; the handlers are in place from the start.
+        const std::string preview = fxtest::shellQuoted(FX_PREVIEW_PATH) + " --plugin " +
+                                    fxtest::shellQuoted(FX_PLUGIN_PATH) + " --size 64x36 --frames 1000000";
+        const std::string script = preview + " & pid=$!; sleep 2; kill -" + signal +
+                                   " $pid; wait $pid; echo \"status $?\"";
+        const fxtest::ProgramRun run = fxtest::runProgram("sh", {"-c", script});
+        EXPECT_NE(run.output.find("ffgl_preview: stopped by SIG" + std::string(signal) +
+                                  ": the instance released, the plug-in deinitialised"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("status 0"), std::string::npos) << run.output;
+    }
+}

@@ -1,4 +1,5 @@
 #include "preview/preview_session.h"
+#include "preview/stop_signals.h"
 
 #include <GLFW/glfw3.h>
 #include <stdlib.h>
@@ -81,6 +82,7 @@ int reportViolations(const Host& host) {
 }  // namespace
 
 int runPreview(const PreviewOptions& options) {
+    const StopSignals stop;
     // Read by the plug-in once, when its library loads.
     if (options.passTimes) setenv("FX_PASS_TIMES", "1", 1);
     Input in = openInput(options);
@@ -113,7 +115,7 @@ int runPreview(const PreviewOptions& options) {
         input.upload(shown->picture);
         int shownIndex = 0;
         const double startMs = wallMs();
-        for (int turn = 0; !window.shouldClose(); ++turn) {
+        for (int turn = 0; !window.shouldClose() && !stop.requested(); ++turn) {
             glfwPollEvents();
             // Interactive: the input plays at its own rate while the frames keep up, and one
             // frame a turn when they do not. Otherwise one input frame a turn at 1/fps steps,
@@ -185,6 +187,9 @@ int runPreview(const PreviewOptions& options) {
         }
     }
     host.deinitialise();
+    if (stop.requested())
+        std::fprintf(stderr, "ffgl_preview: stopped by %s: the instance released, the plug-in deinitialised\n",
+                     stop.name().c_str());
     const int violations = reportViolations(host);
     return violations != kOk ? violations : status;
 }
