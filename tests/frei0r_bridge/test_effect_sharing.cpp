@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -62,9 +63,29 @@ TEST(Frei0rEffectGroups, TheLastMemberToLeaveEmptiesTheGroup) {
     EXPECT_EQ(groups.members(group), 0);
 }
 
-TEST(Frei0rFrameOrder, TheEarliestFrameDrawsOnceEveryMemberHasHandedOneOver) {
+TEST(Frei0rFrameOrder, AGroupsFirstFrameWaitsForTheInstancesThatStartWithIt) {
     FrameOrder order;
     const auto now = FrameOrder::Clock::now();
+    const FrameOrder::Ticket later{0, 0.1, now}, earlier{0, 0.0667, now + std::chrono::milliseconds(5)};
+    order.enter(&later);
+    EXPECT_FALSE(order.mayDraw(&later, 1, now)) << "the other render threads may be starting";
+    order.enter(&earlier);
+    EXPECT_FALSE(order.mayDraw(&earlier, 2, now + std::chrono::milliseconds(10)));
+    const auto gathered = now + FrameOrder::kPatience;
+    EXPECT_EQ(order.deadline(&earlier), gathered) << "counted from the group's first frame";
+    EXPECT_TRUE(order.mayDraw(&earlier, 2, gathered));
+    EXPECT_FALSE(order.mayDraw(&later, 2, gathered)) << "the earliest first";
+}
+
+TEST(Frei0rFrameOrder, ThenTheEarliestDrawsOnceEveryMemberHasHandedOneOver) {
+    FrameOrder order;
+    const auto start = FrameOrder::Clock::now();
+    const FrameOrder::Ticket first{0, 0.0, start};
+    order.enter(&first);
+    order.drawing(&first);
+    order.finished(0);
+
+    const auto now = start + std::chrono::seconds(1);
     const FrameOrder::Ticket later{0, 0.1, now}, earlier{0, 0.0667, now};
     order.enter(&later);
     EXPECT_FALSE(order.mayDraw(&later, 2, now)) << "the other render thread has not handed its frame over";
@@ -76,16 +97,22 @@ TEST(Frei0rFrameOrder, TheEarliestFrameDrawsOnceEveryMemberHasHandedOneOver) {
     order.finished(0);
     EXPECT_FALSE(order.mayDraw(&later, 2, now)) << "waits for the other thread's next frame";
     EXPECT_TRUE(order.mayDraw(&later, 2, now + FrameOrder::kPatience)) << "but not for ever";
+    order.drawing(&later);
+    order.finished(0);
+
+    const FrameOrder::Ticket alone{0, 0.2, now};
+    order.enter(&alone);
+    EXPECT_TRUE(order.mayDraw(&alone, 1, now)) << "one member left: no waiting";
 }
 
-TEST(Frei0rFrameOrder, GroupsOfOneMemberAndOtherGroupsDoNotWait) {
+TEST(Frei0rFrameOrder, OtherGroupsDoNotWaitForEachOther) {
     FrameOrder order;
     const auto now = FrameOrder::Clock::now();
-    const FrameOrder::Ticket alone{0, 5.0, now}, elsewhere{1, 1.0, now};
-    order.enter(&alone);
-    order.enter(&elsewhere);
-    EXPECT_TRUE(order.mayDraw(&alone, 1, now));
-    EXPECT_TRUE(order.mayDraw(&elsewhere, 1, now));
+    const FrameOrder::Ticket a{0, 5.0, now}, b{1, 1.0, now};
+    order.enter(&a);
+    order.enter(&b);
+    order.drawing(&a);
+    EXPECT_TRUE(order.mayDraw(&b, 1, now + FrameOrder::kPatience)) << "group 0 busy, group 1 draws";
 }
 
 TEST(Frei0rGlThread, RunsEachJobOnItsOwnThreadAndHandsBackErrors) {

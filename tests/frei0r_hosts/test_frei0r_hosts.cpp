@@ -114,13 +114,17 @@ protected:
         setenv("GST_REGISTRY", ((*scratch_) / "gst_registry.bin").c_str(), 1);
         parameters_ = moduleParameters();
     }
-    static void TearDownTestSuite() { scratch_.reset(); }
+    static void TearDownTestSuite() {
+        clips_.clear();
+        references_.clear();
+        scratch_.reset();
+    }
 
     static std::string path(const std::string& name) { return (*scratch_) / name; }
 
     // The clip at a size, made once per size.
     static const Clip& clip(int width, int height) {
-        static std::map<std::pair<int, int>, Clip> clips;
+        std::map<std::pair<int, int>, Clip>& clips = clips_;
         const auto key = std::make_pair(width, height);
         if (!clips.count(key)) {
             const std::string folder = path("clip_" + std::to_string(width) + "x" + std::to_string(height));
@@ -141,7 +145,7 @@ protected:
     }
 
     static const Frames& reference(int width, int height) {
-        static std::map<std::pair<int, int>, Frames> frames;
+        std::map<std::pair<int, int>, Frames>& frames = references_;
         const auto key = std::make_pair(width, height);
         if (!frames.count(key))
             frames[key] = hostFrames({"--input", clip(width, height).movie},
@@ -198,6 +202,9 @@ protected:
 
     static inline std::unique_ptr<ScratchFolder> scratch_;
     static inline std::vector<ModuleParameter> parameters_;
+    // Made once per size for the suite, in its scratch folder.
+    static inline std::map<std::pair<int, int>, Clip> clips_;
+    static inline std::map<std::pair<int, int>, Frames> references_;
 };
 
 TEST_F(Frei0rHostsTest, TheModuleDescribesTheEffect) {

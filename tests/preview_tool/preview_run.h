@@ -23,4 +23,8 @@ inline fxhost::Image crop(const fxhost::Image& image, int x, int y, int width, i
     return out;
 }
 
+// Where texel `texel` of a picture `size` texels long lands when the preview shows it
+// `shown` pixels long: the offset of the centre of its square.
+inline int shownAt(int texel, int shown, int size) { return static_cast<int>((texel + 0.5) * shown / size); }
+
 }  // namespace fxtest

@@ -31,16 +31,22 @@ int overChecker(int premultiplied, int alpha, int x, int y) {
     return premultiplied + (255 - alpha) * preview::checkerAt(x, y) / 255;
 }
 
-// The largest difference of one colour channel between a window area and the picture
-// expected there, given as premultiplied RGBA.
-int largestDifference(const Image& area, const Image& premultiplied) {
+// The largest difference of one colour channel between a picture the preview shows (at
+// the layout's x, y and size) and the picture expected there, given as premultiplied RGBA:
+// each texel read at the centre of its square, over the checkerboard there.
+int largestDifference(const Image& window, const preview::PictureLayout& layout, int x0, int y0,
+                      const Image& premultiplied) {
     int most = 0;
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x)
+    for (int y = 0; y < premultiplied.height; ++y)
+        for (int x = 0; x < premultiplied.width; ++x) {
+            const int sx = fxtest::shownAt(x, layout.width, premultiplied.width);
+            const int sy = fxtest::shownAt(y, layout.height, premultiplied.height);
             for (int c = 0; c < 3; ++c) {
-                const int expected = overChecker(premultiplied.pixel(x, y)[c], premultiplied.pixel(x, y)[3], x, y);
-                most = std::max(most, std::abs(area.pixel(x, y)[c] - expected));
+                const int expected =
+                    overChecker(premultiplied.pixel(x, y)[c], premultiplied.pixel(x, y)[3], sx, sy);
+                most = std::max(most, std::abs(window.pixel(x0 + sx, y0 + sy)[c] - expected));
             }
+        }
     return most;
 }
 
@@ -84,10 +90,15 @@ TEST(PreviewProgram, DrawsTheHeadlessHostsFrameAndTheInputBesideIt) {
     Image hostFrame = fxhost::readPng(scratch / "host/frame_0005.png");
     ASSERT_GT(opaquePixels(hostFrame), kWidth * kHeight / 50) << "the effect drew next to nothing";
     fxhost::premultiplyAlpha(hostFrame);
-    EXPECT_LE(largestDifference(fxtest::crop(window, 0, 0, kWidth, kHeight), hostFrame), 3);
+    // The pictures fill the area left of the panel, stacked here, each texel a square.
+    const preview::PictureLayout layout =
+        preview::layoutPictures(window.width - preview::kPanelWidth, window.height, kWidth, kHeight, true);
+    EXPECT_TRUE(layout.stacked);
+    EXPECT_GE(layout.height * 2, window.height * 9 / 10) << "the pictures fill the height";
+    EXPECT_LE(largestDifference(window, layout, layout.outputX, layout.outputY, hostFrame), 3);
 
     const Image input = fxhost::performerFrame(kWidth, kHeight, kFrames - 1);
-    EXPECT_LE(largestDifference(fxtest::crop(window, kWidth, 0, kWidth, kHeight), input), 1);
+    EXPECT_LE(largestDifference(window, layout, layout.inputX, layout.inputY, input), 1);
 }
 
 // An author's broken body, as the preview meets it at start: the log says why, and the
@@ -138,7 +149,9 @@ TEST(PreviewProgram, PlaysAVideoFileInALoop) {
     reader.next();
     const Image second = reader.next()->picture;
     const Image window = fxhost::readPng(scratch / "window.png");
-    EXPECT_LE(largestDifference(fxtest::crop(window, 64, 0, 64, 36), second), 1);
+    const preview::PictureLayout layout =
+        preview::layoutPictures(window.width - preview::kPanelWidth, window.height, 64, 36, true);
+    EXPECT_LE(largestDifference(window, layout, layout.inputX, layout.inputY, second), 1);
 }
 
 TEST(PreviewProgram, PresetComesBackAsLoaded) {

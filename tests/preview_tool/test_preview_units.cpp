@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "preview/pass_times_line.h"
+#include "preview/picture_view.h"
 #include "preview/preview_options.h"
 
 namespace {
@@ -73,6 +74,44 @@ TEST(PassTimesLine, ReadsTheEffectsLineOnly) {
     for (const char* other : {"", "plugin: hello", "passes ms:", "passes ms: stab", "passes ms: stab fast",
                               "passes ms: stab 1.0x", "Fragment Shader error: passes ms: stab 1"})
         EXPECT_FALSE(preview::parsePassTimesLine(other)) << other;
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures fill the area left of the panel, side by side or stacked, whichever is
+// larger, keeping their aspect, in whole pixels.
+TEST(PictureLayout, FillsTheAreaInTheLargerArrangement) {
+    const struct {
+        const char* name;
+        int areaWidth, areaHeight, width, height;
+        bool input;
+        preview::PictureLayout expected;
+    } cases[] = {
+        {"one landscape picture, as wide as the area", 900, 720, 640, 360, false, {900, 506, 0, 0, 900, 0, false}},
+        {"landscape with its input: stacked", 900, 720, 640, 360, true, {640, 360, 0, 0, 0, 360, true}},
+        {"portrait with its input: side by side", 900, 720, 360, 640, true, {405, 720, 0, 0, 405, 0, false}},
+        {"a wide window: side by side", 2000, 600, 640, 360, true, {1000, 562, 0, 0, 1000, 0, false}},
+        {"a tiny picture is enlarged", 900, 720, 64, 36, false, {900, 506, 0, 0, 900, 0, false}},
+        {"an area of nothing still gives a pixel", 0, 0, 64, 36, true, {1, 1, 0, 0, 0, 1, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const preview::PictureLayout got = preview::layoutPictures(c.areaWidth, c.areaHeight, c.width, c.height, c.input);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        EXPECT_EQ(got.stacked, c.expected.stacked);
+        EXPECT_EQ(got.inputX, c.expected.inputX);
+        EXPECT_EQ(got.inputY, c.expected.inputY);
+    }
+    int width = 0, height = 0;
+    preview::windowSizeFor(640, 360, true, width, height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    preview::windowSizeFor(1920, 1080, false, width, height);
+    EXPECT_EQ(width, 1920 + preview::kPanelWidth);
+    EXPECT_EQ(height, 1080);
 }
 
 }  // namespace

@@ -4,7 +4,17 @@
 
 namespace fxbridge {
 
-void FrameOrder::enter(const Ticket* ticket) { queues_[ticket->group].waiting.push_back(ticket); }
+void FrameOrder::enter(const Ticket* ticket) {
+    Queue& queue = queues_[ticket->group];
+    if (!queue.drawn && queue.waiting.empty() && !queue.busy) queue.firstArrival = ticket->arrived;
+    queue.waiting.push_back(ticket);
+}
+
+FrameOrder::Clock::time_point FrameOrder::deadline(const Ticket* ticket) const {
+    const auto found = queues_.find(ticket->group);
+    if (found != queues_.end() && !found->second.drawn) return found->second.firstArrival + kPatience;
+    return ticket->arrived + kPatience;
+}
 
 bool FrameOrder::mayDraw(const Ticket* ticket, int members, Clock::time_point now) const {
     const auto found = queues_.find(ticket->group);
@@ -14,6 +24,7 @@ bool FrameOrder::mayDraw(const Ticket* ticket, int members, Clock::time_point no
     const auto earliest = std::min_element(queue.waiting.begin(), queue.waiting.end(),
                                            [](const Ticket* a, const Ticket* b) { return a->time < b->time; });
     if (earliest == queue.waiting.end() || *earliest != ticket) return false;
+    if (!queue.drawn) return now >= deadline(ticket);
     return static_cast<int>(queue.waiting.size()) >= members || now >= deadline(ticket);
 }
 
@@ -26,7 +37,7 @@ void FrameOrder::drawing(const Ticket* ticket) {
 void FrameOrder::finished(int group) {
     Queue& queue = queues_[group];
     queue.busy = false;
-    if (queue.waiting.empty()) queues_.erase(group);
+    queue.drawn = true;
 }
 
 }  // namespace fxbridge

@@ -109,8 +109,10 @@ void Frei0rBridge::destruct(f0r_instance_t handle) {
     const auto found = std::find_if(instances_.begin(), instances_.end(),
                                     [handle](const auto& i) { return i.get() == handle; });
     if (found == instances_.end()) return;
-    if (const std::optional<int> emptied = groups_.leave(handle); emptied && effectHost_)
-        glThread_->run([this, group = *emptied] { effectHost_->release(group); });
+    if (const std::optional<int> emptied = groups_.leave(handle)) {
+        order_.forget(*emptied);
+        if (effectHost_) glThread_->run([this, group = *emptied] { effectHost_->release(group); });
+    }
     instances_.erase(found);
     orderChanged_.notify_all();  // a group may have one member fewer to wait for
     stopWhenUnused();

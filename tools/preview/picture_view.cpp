@@ -8,10 +8,15 @@
 namespace preview {
 namespace {
 
-// Premultiplied alpha: the picture's colour plus what shows through.
-void premultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
+// Premultiplied alpha: the picture's colour plus what shows through; texels magnified as
+// squares, through a sampler on the unit ImGui draws from (the textures themselves are the
+// host's and the plug-in's, their own filtering untouched).
+void pictureState(const ImDrawList*, const ImDrawCmd* command) {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindSampler(0, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command->UserCallbackData)));
 }
+
+void unbindSampler(const ImDrawList*, const ImDrawCmd*) { glBindSampler(0, 0); }
 
 void drawChecker(ImDrawList& list, ImVec2 origin, float width, float height) {
     for (int y = 0; y < height; y += kCheckerCell) {
@@ -25,37 +30,70 @@ void drawChecker(ImDrawList& list, ImVec2 origin, float width, float height) {
     }
 }
 
-void drawPicture(ImDrawList& list, GLuint texture, ImVec2 origin, float width, float height, ImVec2 uvMax) {
+void drawPicture(ImDrawList& list, GLuint texture, GLuint sampler, ImVec2 origin, float width, float height,
+                 ImVec2 uvMax) {
     drawChecker(list, origin, width, height);
-    list.AddCallback(premultipliedBlend, nullptr);
+    list.AddCallback(pictureState, reinterpret_cast<void*>(static_cast<std::uintptr_t>(sampler)));
     // GL textures hold the bottom row first: flip vertically.
     list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), origin,
                   ImVec2(origin.x + width, origin.y + height), ImVec2(0, uvMax.y), ImVec2(uvMax.x, 0));
+    list.AddCallback(unbindSampler, nullptr);
     list.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 }  // namespace
 
+PictureSampler::PictureSampler() {
+    glGenSamplers(1, &id_);
+    glSamplerParameteri(id_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(id_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(id_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+PictureSampler::~PictureSampler() {
+    if (id_) glDeleteSamplers(1, &id_);
+}
+
 void windowSizeFor(int pictureWidth, int pictureHeight, bool showInput, int& width, int& height) {
-    width = pictureWidth * (showInput ? 2 : 1) + kPanelWidth;
-    height = std::max(pictureHeight, kMinWindowHeight);
+    // At their own size, in the arrangement that needs the smaller window.
+    const bool stacked = showInput && pictureWidth > pictureHeight;
+    const int columns = showInput && !stacked ? 2 : 1, rows = stacked ? 2 : 1;
+    width = std::max(pictureWidth * columns + kPanelWidth, kDefaultWindowWidth);
+    height = std::max(pictureHeight * rows, kDefaultWindowHeight);
+}
+
+PictureLayout layoutPictures(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight, bool showInput) {
+    PictureLayout layout;
+    if (pictureWidth <= 0 || pictureHeight <= 0) return layout;
+    const float w = static_cast<float>(std::max(areaWidth, 1)), h = static_cast<float>(std::max(areaHeight, 1));
+    const float pw = static_cast<float>(pictureWidth), ph = static_cast<float>(pictureHeight);
+    const int count = showInput ? 2 : 1;
+    const float besideScale = std::min(w / (pw * count), h / ph);
+    const float stackedScale = std::min(w / pw, h / (ph * count));
+    layout.stacked = showInput && stackedScale > besideScale;
+    const float scale = layout.stacked ? stackedScale : besideScale;
+    // Whole pixels, so that at scale 1 every texel lands on one pixel.
+    layout.width = std::max(1, static_cast<int>(pw * scale));
+    layout.height = std::max(1, static_cast<int>(ph * scale));
+    layout.inputX = layout.stacked ? 0 : layout.width;
+    layout.inputY = layout.stacked ? layout.height : 0;
+    return layout;
 }
 
 void drawPictures(const PictureSet& pictures, int windowWidth, int windowHeight) {
     if (pictures.width <= 0 || pictures.height <= 0) return;
-    const int count = pictures.input ? 2 : 1;
-    const float areaWidth = static_cast<float>(std::max(windowWidth - kPanelWidth, 1));
-    const float scale = std::min(areaWidth / static_cast<float>(pictures.width * count),
-                                 static_cast<float>(windowHeight) / static_cast<float>(pictures.height));
-    // Whole pixels, so that at scale 1 every texel lands on one pixel.
-    const float width = static_cast<float>(static_cast<int>(static_cast<float>(pictures.width) * scale));
-    const float height = static_cast<float>(static_cast<int>(static_cast<float>(pictures.height) * scale));
+    const PictureLayout layout = layoutPictures(windowWidth - kPanelWidth, windowHeight, pictures.width,
+                                                pictures.height, pictures.input != 0);
+    const float width = static_cast<float>(layout.width), height = static_cast<float>(layout.height);
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    drawPicture(list, pictures.output, ImVec2(0, 0), width, height, ImVec2(1, 1));
+    auto at = [](int x, int y) { return ImVec2(static_cast<float>(x), static_cast<float>(y)); };
+    drawPicture(list, pictures.output, pictures.sampler, at(layout.outputX, layout.outputY), width, height,
+                ImVec2(1, 1));
     if (pictures.input) {
         const ImVec2 uvMax(static_cast<float>(pictures.width) / static_cast<float>(pictures.inputHardwareWidth),
                            static_cast<float>(pictures.height) / static_cast<float>(pictures.inputHardwareHeight));
-        drawPicture(list, pictures.input, ImVec2(width, 0), width, height, uvMax);
+        drawPicture(list, pictures.input, pictures.sampler, at(layout.inputX, layout.inputY), width, height, uvMax);
     }
 }
 

@@ -1,6 +1,8 @@
-// The pictures in the window: the effect's output (and the input beside it on request)
-// drawn over a checkerboard from the window's top-left corner, each scaled alike to fit
-// the area left of the control panel. Premultiplied pictures blend as such.
+// The pictures in the window: the effect's output (and the input on request) drawn over a
+// checkerboard, each scaled alike, keeping their aspect, to fill the area left of the
+// control panel: side by side or stacked, whichever gives the larger pictures. Texels are
+// magnified as squares, so a picture shows its own pixels. Premultiplied pictures blend as
+// such.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +22,39 @@ inline std::uint8_t checkerAt(int x, int y) {
     return ((x / kCheckerCell) + (y / kCheckerCell)) % 2 ? kCheckerDark : kCheckerLight;
 }
 
-// The window size that shows the pictures at their own size beside the panel.
+constexpr int kDefaultWindowWidth = 1280;  // at least, when the pictures are smaller
+constexpr int kDefaultWindowHeight = kMinWindowHeight;
+
+// The window's size at start: 1280 x 720, or larger where the pictures need more room to
+// show at their own size.
 void windowSizeFor(int pictureWidth, int pictureHeight, bool showInput, int& width, int& height);
 
+// Where the pictures go in an area from the window's top-left corner.
+struct PictureLayout {
+    int width = 0, height = 0;  // each picture's size on screen, whole pixels
+    int outputX = 0, outputY = 0;
+    int inputX = 0, inputY = 0;  // beside or below the output
+    bool stacked = false;
+};
+PictureLayout layoutPictures(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight, bool showInput);
+
+// How the pictures are sampled: texels magnified as squares (nearest), minified linearly.
+// Bound on ImGui's unit while a picture draws; the textures are the host's and the
+// plug-in's, their own filtering stays as it is. Needs the window's GL context current.
+class PictureSampler {
+public:
+    PictureSampler();
+    ~PictureSampler();
+    PictureSampler(const PictureSampler&) = delete;
+    PictureSampler& operator=(const PictureSampler&) = delete;
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
 struct PictureSet {
+    GLuint sampler = 0;  // a PictureSampler
     GLuint output = 0;  // premultiplied RGBA textures, bottom row first
     GLuint input = 0;   // 0: not shown
     int width = 0;      // both pictures' size

@@ -106,6 +106,7 @@ int runPreview(const PreviewOptions& options) {
         ParameterPanel panel(description);
         applyStartValues(options, description, instance, panel);
         ImGuiSession gui(window.handle());
+        const PictureSampler sampler;
 
         PanelState state;
         state.title = description.name + "   " + window.description();
@@ -151,6 +152,7 @@ int runPreview(const PreviewOptions& options) {
             glClearColor(0, 0, 0, 0);
             gui.beginFrame();
             PictureSet pictures;
+            pictures.sampler = sampler.id();
             pictures.output = instance.outputTexture();
             pictures.width = first.width;
             pictures.height = first.height;
