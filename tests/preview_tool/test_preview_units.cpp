@@ -105,13 +105,30 @@ TEST(PictureLayout, FillsTheAreaInTheLargerArrangement) {
         EXPECT_EQ(got.inputX, c.expected.inputX);
         EXPECT_EQ(got.inputY, c.expected.inputY);
     }
-    int width = 0, height = 0;
-    preview::windowSizeFor(640, 360, true, width, height);
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 720);
-    preview::windowSizeFor(1920, 1080, false, width, height);
-    EXPECT_EQ(width, 1920 + preview::kPanelWidth);
-    EXPECT_EQ(height, 1080);
+}
+
+// At the default size the pictures fill the area beside the panel.
+TEST(PictureLayout, TheWindowStartsFilled) {
+    const struct {
+        int width, height;
+        bool input;
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {640, 360, true, 640 + preview::kPanelWidth, 720},    // stacked at their own size
+        {640, 360, false, 1280 + preview::kPanelWidth, 720},  // one, twice its size
+        {360, 640, true, 810 + preview::kPanelWidth, 720},    // side by side
+        {1920, 1080, false, 1920 + preview::kPanelWidth, 1080},
+    };
+    for (const auto& c : cases) {
+        int width = 0, height = 0;
+        preview::windowSizeFor(c.width, c.height, c.input, width, height);
+        EXPECT_EQ(width, c.windowWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.windowHeight) << c.width << "x" << c.height;
+        const preview::PictureLayout layout =
+            preview::layoutPictures(width - preview::kPanelWidth, height, c.width, c.height, c.input);
+        const int pictures = c.input ? 2 : 1;
+        EXPECT_GE(pictures * layout.width * layout.height, (width - preview::kPanelWidth) * height * 99 / 100);
+    }
 }
 
 }  // namespace

@@ -56,11 +56,14 @@ PictureSampler::~PictureSampler() {
 }
 
 void windowSizeFor(int pictureWidth, int pictureHeight, bool showInput, int& width, int& height) {
-    // At their own size, in the arrangement that needs the smaller window.
+    // Landscape pictures stack, portrait ones stand side by side; the area left of the panel
+    // is as high as the panel needs (or the pictures at their own size) and as wide as the
+    // pictures then are, so they fill it.
     const bool stacked = showInput && pictureWidth > pictureHeight;
     const int columns = showInput && !stacked ? 2 : 1, rows = stacked ? 2 : 1;
-    width = std::max(pictureWidth * columns + kPanelWidth, kDefaultWindowWidth);
-    height = std::max(pictureHeight * rows, kDefaultWindowHeight);
+    height = std::max(pictureHeight * rows, kMinWindowHeight);
+    const double scale = static_cast<double>(height) / (pictureHeight * rows);
+    width = static_cast<int>(pictureWidth * columns * scale) + kPanelWidth;
 }
 
 PictureLayout layoutPictures(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight, bool showInput) {

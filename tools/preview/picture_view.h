@@ -22,11 +22,8 @@ inline std::uint8_t checkerAt(int x, int y) {
     return ((x / kCheckerCell) + (y / kCheckerCell)) % 2 ? kCheckerDark : kCheckerLight;
 }
 
-constexpr int kDefaultWindowWidth = 1280;  // at least, when the pictures are smaller
-constexpr int kDefaultWindowHeight = kMinWindowHeight;
-
-// The window's size at start: 1280 x 720, or larger where the pictures need more room to
-// show at their own size.
+// The window's size at start: the panel's height (or the pictures' own, when larger), and
+// the width at which the pictures, scaled to that height, fill the area beside the panel.
 void windowSizeFor(int pictureWidth, int pictureHeight, bool showInput, int& width, int& height);
 
 // Where the pictures go in an area from the window's top-left corner.
