@@ -13,11 +13,11 @@
 #include <functional>
 #include <string>
 
-#include "fxhost/gl.h"
-#include "fxhost/gl_context.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/context.h"
 #include "fxhost/host_error.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/image.h"
-#include "fxhost/png_io.h"
+#include "fxhost/media/image.h"
+#include "fxhost/media/png_io.h"
 
 namespace {
 

@@ -26,14 +26,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "fxhost/gl.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
 #include "fxhost/host_error.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/clip/sample_clip.h"
 
 namespace {
 

@@ -21,16 +21,16 @@ extern "C" {
 #include <frei0r.h>
 }
 
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
 #include "fxhost/host_error.h"
-#include "fxhost/host_frame.h"
-#include "fxhost/image.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
-#include "fxhost/plugin_clock.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/plugin/host_frame.h"
+#include "fxhost/media/image.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/plugin/clock.h"
+#include "fxhost/clip/sample_clip.h"
 
 namespace {
 

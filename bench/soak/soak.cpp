@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/gl.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/description.h"
+#include "fxhost/clip/sample_clip.h"
 #include "fxlinked/linked_plugin.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "ffgl/abi.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
-#include "fxhost/plugin.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
+#include "fxhost/plugin/plugin.h"
 
 namespace fxtest {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "e2e/plugin_fixture.h"
-#include "fxhost/clip_renderer.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/clip/renderer.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/description.h"
+#include "fxhost/clip/sample_clip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "e2e/plugin_fixture.h"
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/description.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "fxhost/clip_renderer.h"
-#include "fxhost/image.h"
-#include "fxhost/png_io.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/clip/renderer.h"
+#include "fxhost/media/image.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/clip/sample_clip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/test_embers_support.h"
-#include "fxhost/gl_objects.h"
+#include "fxhost/gl/objects.h"
 
 namespace {
 

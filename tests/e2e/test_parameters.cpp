@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "e2e/plugin_fixture.h"
-#include "fxhost/instance.h"
+#include "fxhost/plugin/instance.h"
 
 namespace {
 

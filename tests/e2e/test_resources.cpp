@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "e2e/plugin_fixture.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/description.h"
+#include "fxhost/clip/sample_clip.h"
 #include "fxlinked/linked_plugin.h"
 
 namespace {

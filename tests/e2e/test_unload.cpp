@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/plugin/description.h"
+#include "fxhost/clip/sample_clip.h"
 
 namespace {
 

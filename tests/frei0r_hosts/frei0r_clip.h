@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/clip_renderer.h"
-#include "fxhost/image.h"
-#include "fxhost/png_io.h"
+#include "fxhost/clip/renderer.h"
+#include "fxhost/media/image.h"
+#include "fxhost/media/png_io.h"
 #include "support/run_program.h"
 
 namespace fxtest {

@@ -14,9 +14,9 @@ extern "C" {
 #include <frei0r.h>
 }
 
-#include "fxhost/gl_context.h"
-#include "fxhost/image.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/media/image.h"
+#include "fxhost/clip/sample_clip.h"
 
 namespace {
 

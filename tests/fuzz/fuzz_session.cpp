@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fxhost/instance.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/clip/sample_clip.h"
 #include "fxlinked/linked_plugin.h"
 
 namespace fxfuzz {

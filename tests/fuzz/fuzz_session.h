@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/gl_objects.h"
-#include "fxhost/host.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/plugin.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/gl/objects.h"
+#include "fxhost/plugin/host.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/plugin.h"
 
 namespace fxfuzz {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "fxhost/gl.h"
-#include "fxhost/gl_context.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/context.h"
 
 namespace fxtest {
 

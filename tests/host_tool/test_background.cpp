@@ -1,6 +1,6 @@
 // What shows under transparent parts of an opaque output: black, a checkerboard, or the
 // input picture.
-#include "fxhost/background.h"
+#include "fxhost/media/background.h"
 
 #include <gtest/gtest.h>
 

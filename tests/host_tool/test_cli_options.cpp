@@ -1,7 +1,7 @@
 // Command-line parsing: each option lands in its field, in both spellings.
 #include <gtest/gtest.h>
 
-#include "fxhost/cli_options.h"
+#include "fxhost/cli/options.h"
 
 namespace {
 

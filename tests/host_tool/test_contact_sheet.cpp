@@ -1,14 +1,14 @@
 // The contact sheet: which frames, where each input/output pair lands, and that the
 // pictures show over a checkerboard.
-#include "fxhost/contact_sheet.h"
+#include "fxhost/media/contact_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "fxhost/contact_sheet_sink.h"
-#include "fxhost/png_io.h"
-#include "fxhost/whole_file.h"
+#include "fxhost/clip/contact_sheet_sink.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/media/whole_file.h"
 #include "support/scratch_folder.h"
 
 namespace {

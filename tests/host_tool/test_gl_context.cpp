@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fxhost/gl.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/gl_objects.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/gl/objects.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/gl_objects.h"
-#include "fxhost/gl_state_checker.h"
+#include "fxhost/gl/objects.h"
+#include "fxhost/gl/state_checker.h"
 #include "host_tool/gl_fixture.h"
 
 namespace {

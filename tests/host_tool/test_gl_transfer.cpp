@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "fxhost/gl_objects.h"
-#include "fxhost/input_texture.h"
+#include "fxhost/gl/objects.h"
+#include "fxhost/gl/input_texture.h"
 #include "host_tool/gl_fixture.h"
 
 namespace {

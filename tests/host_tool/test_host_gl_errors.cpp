@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "fxhost/gl.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
-#include "fxhost/plugin.h"
+#include "fxhost/gl/gl.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
+#include "fxhost/plugin/plugin.h"
 
 namespace {
 

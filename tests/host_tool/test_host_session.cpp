@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <string>
 
-#include "fxhost/clip_renderer.h"
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
+#include "fxhost/clip/renderer.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
 #include "fxhost/host_error.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
-#include "fxhost/plugin_description.h"
-#include "fxhost/png_io.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/plugin/description.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/clip/sample_clip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

@@ -3,8 +3,8 @@
 
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"
-#include "fxhost/parameter_value.h"
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/parameter_value.h"
+#include "fxhost/plugin/description.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fxhost/frame_source.h"
+#include "fxhost/clip/frame_source.h"
 #include "fxhost/host_error.h"
-#include "fxhost/png_io.h"
+#include "fxhost/media/png_io.h"
 #include "support/png_rows.h"
 #include "support/scratch_folder.h"
 

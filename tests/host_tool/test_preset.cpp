@@ -8,7 +8,7 @@
 
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"
-#include "fxhost/preset.h"
+#include "fxhost/plugin/preset.h"
 #include "support/scratch_folder.h"
 
 namespace {

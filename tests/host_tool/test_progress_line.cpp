@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fxhost/progress_line.h"
+#include "fxhost/clip/progress_line.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "fxhost/frame_source.h"
-#include "fxhost/sample_clip.h"
+#include "fxhost/clip/frame_source.h"
+#include "fxhost/clip/sample_clip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/image.h"
+#include "fxhost/media/image.h"
 #include "support/run_program.h"
 
 namespace fxtest {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/png_io.h"
-#include "fxhost/preset.h"
-#include "fxhost/sample_clip.h"
-#include "fxhost/video_reader.h"
-#include "fxhost/video_writer.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/plugin/preset.h"
+#include "fxhost/clip/sample_clip.h"
+#include "fxhost/media/video_reader.h"
+#include "fxhost/media/video_writer.h"
 #include "support/scratch_folder.h"
 #include "preview/picture_view.h"
 #include "preview_run.h"

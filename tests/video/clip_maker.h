@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/av_handles.h"
-#include "fxhost/image.h"
+#include "fxhost/media/av_handles.h"
+#include "fxhost/media/image.h"
 
 namespace fxtest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/av_handles.h"
-#include "fxhost/video_reader.h"
+#include "fxhost/media/av_handles.h"
+#include "fxhost/media/video_reader.h"
 
 namespace fxtest {
 

@@ -19,8 +19,8 @@
 #include <functional>
 #include <map>
 
-#include "fxhost/png_io.h"
-#include "fxhost/whole_file.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/media/whole_file.h"
 #include "support/png_rows.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"

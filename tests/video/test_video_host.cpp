@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fxhost/video_writer.h"
+#include "fxhost/media/video_writer.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "video/clip_maker.h"

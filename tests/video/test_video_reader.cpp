@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "fxhost/video_reader.h"
+#include "fxhost/media/video_reader.h"
 #include "support/scratch_folder.h"
 #include "video/clip_maker.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fxhost/video_reader.h"
-#include "fxhost/video_writer.h"
+#include "fxhost/media/video_reader.h"
+#include "fxhost/media/video_writer.h"
 #include "support/scratch_folder.h"
 #include "video/clip_maker.h"
 #include "video/read_back.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fxhost/gl_state_checker.h"
-#include "fxhost/host_frame.h"
-#include "fxhost/image.h"
+#include "fxhost/gl/state_checker.h"
+#include "fxhost/plugin/host_frame.h"
+#include "fxhost/media/image.h"
 
 namespace fxbridge {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "fxhost/gl_context.h"
-#include "fxhost/host.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/plugin.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/plugin/host.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/plugin.h"
 
 namespace fxbridge {
 

@@ -7,8 +7,8 @@
 #include "ffgl/abi.h"
 #include "frei0r/caller_time_unit.h"
 #include "fxhost/host_error.h"
-#include "fxhost/host_frame.h"
-#include "fxhost/plugin_clock.h"
+#include "fxhost/plugin/host_frame.h"
+#include "fxhost/plugin/clock.h"
 
 namespace fxbridge {
 

@@ -27,8 +27,8 @@
 #include "frei0r/gl_thread.h"
 #include "frei0r/host_time.h"
 #include "frei0r/parameter_map.h"
-#include "fxhost/plugin.h"
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/plugin/description.h"
 
 namespace fxbridge {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "frei0r/kdenlive_effect.h"
-#include "fxhost/plugin.h"
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/plugin/description.h"
 
 int main(int argc, char** argv) {
     std::string plugin, tag;

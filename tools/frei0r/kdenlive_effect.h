@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/description.h"
 
 namespace fxbridge {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/description.h"
 
 namespace fxbridge {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/gl_state_checker.h"
+#include "fxhost/gl/state_checker.h"
 #include "preview/frame_meter.h"
 #include "preview/parameter_panel.h"
 #include "preview/pass_times_line.h"

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "fxhost/gl.h"
+#include "fxhost/gl/gl.h"
 #include "fxhost/host_error.h"
 
 namespace preview {

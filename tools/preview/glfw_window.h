@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/gl_context.h"
-#include "fxhost/gl_error_log.h"
+#include "fxhost/gl/context.h"
+#include "fxhost/gl/error_log.h"
 
 struct GLFWwindow;
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "fxhost/frame_source.h"
+#include "fxhost/clip/frame_source.h"
 #include "preview/preview_options.h"
 
 namespace preview {

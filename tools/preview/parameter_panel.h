@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fxhost/plugin_description.h"
+#include "fxhost/plugin/description.h"
 
 namespace preview {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fxhost/gl.h"
+#include "fxhost/gl/gl.h"
 
 namespace preview {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "fxhost/option_rules.h"
+#include "fxhost/cli/option_rules.h"
 
 namespace preview {
 namespace {

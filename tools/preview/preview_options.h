@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli_options.h"
+#include "fxhost/cli/options.h"
 
 namespace preview {
 

@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fxhost/host.h"
+#include "fxhost/plugin/host.h"
 #include "fxhost/host_error.h"
-#include "fxhost/host_frame.h"
-#include "fxhost/input_texture.h"
-#include "fxhost/instance.h"
-#include "fxhost/parameter_value.h"
-#include "fxhost/plugin.h"
-#include "fxhost/png_io.h"
-#include "fxhost/preset.h"
+#include "fxhost/plugin/host_frame.h"
+#include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/instance.h"
+#include "fxhost/plugin/parameter_value.h"
+#include "fxhost/plugin/plugin.h"
+#include "fxhost/media/png_io.h"
+#include "fxhost/plugin/preset.h"
 #include "preview/control_panel.h"
 #include "preview/glfw_window.h"
 #include "preview/imgui_session.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fxhost/frame_source.h"
-#include "fxhost/video_reader.h"
+#include "fxhost/clip/frame_source.h"
+#include "fxhost/media/video_reader.h"
 
 namespace preview {
 

@@ -1,6 +1,6 @@
 #include "preview/window_capture.h"
 
-#include "fxhost/gl.h"
+#include "fxhost/gl/gl.h"
 
 namespace preview {
 

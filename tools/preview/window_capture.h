@@ -1,7 +1,7 @@
 // The window's picture as the user sees it: the back buffer before the swap.
 #pragma once
 
-#include "fxhost/image.h"
+#include "fxhost/media/image.h"
 
 namespace preview {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ffgl/abi.h"
-#include "fxhost/gl.h"
+#include "fxhost/gl/gl.h"
 
 namespace {
 

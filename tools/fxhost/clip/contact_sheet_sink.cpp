@@ -1,0 +1,28 @@
+#include "fxhost/clip/contact_sheet_sink.h"
+
+#include <algorithm>
+
+#include "fxhost/media/png_io.h"
+#include "fxhost/media/whole_file.h"
+
+namespace fxhost {
+
+ContactSheetSink::ContactSheetSink(const std::string& path, int expectedFrames)
+    : path_(path), picks_(evenlySpacedFrames(expectedFrames > 0 ? expectedFrames : kPicks, kPicks)) {}
+
+void ContactSheetSink::add(const Image& input, const Image& output, double) {
+    SheetFrame small{thumbnail(input, kThumbWidth), thumbnail(output, kThumbWidth)};
+    lastPicked_ = std::find(picks_.begin(), picks_.end(), index_++) != picks_.end();
+    if (lastPicked_) frames_.push_back(small);
+    last_ = std::move(small);
+}
+
+void ContactSheetSink::finish(bool complete) {
+    if (index_ == 0) return;
+    if (!lastPicked_) frames_.push_back(last_);
+    Image sheet = makeContactSheet(frames_, kColumns, kThumbWidth);
+    written_ = complete ? path_ : partialPathFor(path_);
+    writePng(written_, sheet);
+}
+
+}  // namespace fxhost

@@ -1,0 +1,30 @@
+// The output frames as PNG files (straight alpha) in a folder: frame_0001.png, ... Each
+// grows as frame_NNNN.partial.png; a complete render renames them all to their final names
+// and then removes the frame_NNNN.png files of an earlier, longer render, so the folder
+// holds one render's frames. A render that stops early leaves the earlier frames as they
+// were and its own under the partial names.
+#pragma once
+
+#include "fxhost/clip/frame_sink.h"
+
+namespace fxhost {
+
+class PngFrameSink final : public FrameSink {
+public:
+    // Makes the folder; throws HostError when it cannot.
+    explicit PngFrameSink(const std::string& folder);
+    void add(const Image& input, const Image& output, double seconds) override;
+    // Throws HostError when a frame cannot be renamed or an old one removed.
+    void finish(bool complete) override;
+    std::string written() const override;
+    std::string label() const override { return "PNG"; }
+
+private:
+    std::string pathOf(int index) const;
+
+    std::string folder_;
+    int count_ = 0;
+    bool renamed_ = false;
+};
+
+}  // namespace fxhost
