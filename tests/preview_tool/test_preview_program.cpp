@@ -119,7 +119,8 @@ TEST(PreviewProgram, ABrokenEffectBodyShowsItsLogAndTheLastGoodLook) {
     const fxtest::ProgramRun run = fxtest::runPreview(arguments);
     unsetenv("FX_EFFECT_BODY_DIR");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Fragment Shader error: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Fragment Shader error: zir_evarodive_body.glsl:1: error: "), std::string::npos)
+        << "the error on the body file's own line: " << run.output;
     EXPECT_NE(run.output.find("effect body '" + scratch / "bodies/zir_evarodive_body.glsl" +
                               "' does not compile (see above); the last good body keeps drawing"),
               std::string::npos)
