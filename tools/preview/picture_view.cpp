@@ -44,15 +44,11 @@ void drawPicture(ImDrawList& list, GLuint texture, GLuint sampler, ImVec2 origin
 }  // namespace
 
 PictureSampler::PictureSampler() {
-    glGenSamplers(1, &id_);
-    glSamplerParameteri(id_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(id_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(id_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(id_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-PictureSampler::~PictureSampler() {
-    if (id_) glDeleteSamplers(1, &id_);
+    const GLuint id = sampler_.id();
+    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void windowSizeFor(int pictureWidth, int pictureHeight, bool showInput, int& width, int& height) {

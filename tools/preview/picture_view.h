@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fxhost/gl/gl.h"
+#include "fxhost/gl/objects.h"
 
 namespace preview {
 
@@ -41,13 +42,10 @@ PictureLayout layoutPictures(int areaWidth, int areaHeight, int pictureWidth, in
 class PictureSampler {
 public:
     PictureSampler();
-    ~PictureSampler();
-    PictureSampler(const PictureSampler&) = delete;
-    PictureSampler& operator=(const PictureSampler&) = delete;
-    GLuint id() const { return id_; }
+    GLuint id() const { return sampler_.id(); }
 
 private:
-    GLuint id_ = 0;
+    fxhost::GlSampler sampler_;
 };
 
 struct PictureSet {

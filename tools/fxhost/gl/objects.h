@@ -39,6 +39,20 @@ private:
     GLuint id_ = 0;
 };
 
+class GlSampler {
+public:
+    GlSampler() { glGenSamplers(1, &id_); }
+    ~GlSampler() { if (id_) glDeleteSamplers(1, &id_); }
+    GlSampler(GlSampler&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    GlSampler& operator=(GlSampler&& other) noexcept { std::swap(id_, other.id_); return *this; }
+    GlSampler(const GlSampler&) = delete;
+    GlSampler& operator=(const GlSampler&) = delete;
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
 // Binds a framebuffer for drawing and reading; restores both previous bindings.
 class ScopedFramebuffer {
 public:
