@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "ffgl/abi.h"
 #include "frei0r/caller_time_unit.h"
@@ -61,7 +62,7 @@ void Frei0rBridge::pluginInfo(f0r_plugin_info_t* info) {
         info->explanation = description_->description.c_str();
         info->major_version = static_cast<int>(description_->versionMajor);
         info->minor_version = static_cast<int>(description_->versionMinor);
-    } catch (const fxhost::HostError& e) {
+    } catch (const std::exception& e) {
         reportOnce(e.what());
         info->name = moduleName_.c_str();
         info->author = moduleName_.c_str();
@@ -84,7 +85,7 @@ void Frei0rBridge::parameterInfo(f0r_param_info_t* info, int index) {
         info->name = list[index].ffgl.name.c_str();
         info->type = F0R_PARAM_DOUBLE;
         info->explanation = list[index].explanation.c_str();
-    } catch (const fxhost::HostError& e) {
+    } catch (const std::exception& e) {
         reportOnce(e.what());
     }
 }
@@ -96,7 +97,7 @@ f0r_instance_t Frei0rBridge::construct(unsigned width, unsigned height) {
     instance->height = static_cast<int>(height);
     try {
         for (const BridgeParameter& p : parameters()) instance->values.push_back(p.defaultValue);
-    } catch (const fxhost::HostError& e) {
+    } catch (const std::exception& e) {
         reportOnce(e.what());
     }
     instance->valueSet.assign(instance->values.size(), false);
@@ -175,7 +176,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
     lock.unlock();
     try {
         glThread_->run([this, &request] { effectHost_->render(request); });
-    } catch (const fxhost::HostError& e) {
+    } catch (const std::exception& e) {
         failure = e.what();
     }
     lock.lock();
@@ -201,7 +202,7 @@ bool Frei0rBridge::ensureEffectHost() {
         if (!glThread_) glThread_ = std::make_unique<GlThread>();
         glThread_->run([this] { effectHost_ = std::make_unique<EffectHost>(plugin_, moduleName_); });
         return true;
-    } catch (const fxhost::HostError& e) {
+    } catch (const std::exception& e) {
         glUnusable_ = true;
         glThread_.reset();
         reportOnce(std::string("no usable OpenGL 4.1 core context (") + e.what() + "); frames pass through unchanged");
