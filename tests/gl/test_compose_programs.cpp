@@ -172,9 +172,10 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     ASSERT_EQ(effect.InitGL(kViewport), ffgl::kSuccess);
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
-    // main, then Init's mask field, blur, motion field, pre-pass, body physics, input
-    // stabilisation and mask-field smoothing
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 8);
+    // main, then Init's mask field, blur, motion field, pre-pass, body physics (its signal
+    // pass, the interior's and the border band's programs), input stabilisation and
+    // mask-field smoothing
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 10);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
