@@ -220,16 +220,19 @@ TEST_F(ComposedProgramTest, CompileFailureFailsInstantiationWithTheDriversLog) {
     }
 }
 
-// The scatter pass's two vertex variants, each with its fragment stage: they link on Mesa
-// (the computed variant holds the whole body, pre-pass work included, in a vertex stage)
-// and pass the reference compiler.
+// The scatter pass's four vertex variants (table or computed records, points or squares),
+// each with its fragment stage: they link on Mesa (the computed variants hold the whole
+// body, pre-pass work included, in a vertex stage) and pass the reference compiler.
 TEST_F(ComposedProgramTest, ScatterProgramsLinkAndPassGlslangValidator) {
     const fx::VYRN_ZirEvarodive effect;
     const fx::ScatterSources& sources = effect.scatterSources();
     const struct {
         const char* name;
         const std::string& vertex;
-    } variants[] = {{"table", sources.tableVertex}, {"computed", sources.computedVertex}};
+    } variants[] = {{"table", sources.vertex[0][0]},
+                    {"computed", sources.vertex[1][0]},
+                    {"table squares", sources.vertex[0][1]},
+                    {"computed squares", sources.vertex[1][1]}};
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
         ffglex::Program program;
