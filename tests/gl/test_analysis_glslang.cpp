@@ -18,6 +18,7 @@ namespace {
 namespace an = fx::analysis;
 
 const std::string kSignalTapsPhysics = an::bodyPhysicsText(true);
+const std::string kStabTexels = an::withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n");
 
 const struct {
     const char* name;
@@ -28,6 +29,7 @@ const struct {
     {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
     {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
+    {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
     {"motion_field", fx::glsl::motion_field, fxtest::GlslStage::Fragment},
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
@@ -85,7 +87,8 @@ TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits)
     expectCompilesWithUnits<an::MaskPass>({{"mask_field", {{"inputTexture", 0}}}});
     expectCompilesWithUnits<an::SeparableBlurPass>({{"separable_blur", {{"src", 0}}}});
     expectCompilesWithUnits<an::InputStabilisationPass>(
-        {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}}});
+        {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
+         {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::TemporalSmoothingPass>({{"temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::MotionFieldPass>({{"motion_field", {{"inputTexture", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::MotionHistoryPass>(

@@ -55,7 +55,7 @@ protected:
     // physField.
     Image frame(const Image& picture, float inertia = 1.0f) {
         updateTexture(input_, picture);
-        const GLuint framePicture = stabilisation_.run(stab_, input_.id(), an::stabilisationAmin(0.8f, kDt), quad_);
+        const GLuint framePicture = stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
         const an::Vec2 texel{1.0f / kW, 1.0f / kH};
         mask_.run(raw_, framePicture, {{1, 1}, texel, 0, 0.12f}, quad_);
         blur_.runBoth(raw_, blurH_, texel, quad_);

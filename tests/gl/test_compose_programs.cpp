@@ -173,9 +173,9 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
     // main, then Init's mask field, blur, motion field, pre-pass, body physics (its signal
-    // pass, the interior's and the border band's programs), input stabilisation and
-    // mask-field smoothing
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 10);
+    // pass, the interior's and the border band's programs), input stabilisation (filtered
+    // and by texels) and mask-field smoothing
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 11);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
