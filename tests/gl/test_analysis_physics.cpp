@@ -55,7 +55,8 @@ protected:
     // physField.
     Image frame(const Image& picture, float inertia = 1.0f) {
         updateTexture(input_, picture);
-        const GLuint framePicture = stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
+        const GLuint framePicture =
+            stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
         const an::Vec2 texel{1.0f / kW, 1.0f / kH};
         mask_.run(raw_, framePicture, {{1, 1}, texel, 0, 0.12f}, quad_);
         blur_.runBoth(raw_, blurH_, texel, quad_);
@@ -272,7 +273,8 @@ protected:
                                      std::clamp((10.0f - py) / 3.0f, 0.0f, 1.0f);
                 const float a = std::max(disc, square);
                 const float shade = 0.5f + 0.5f * std::sin(0.3f * px + 0.2f * py + 0.5f * float(f));
-                picture.set(x, y, {quantise8(a * shade), quantise8(a * 0.7f), quantise8(a * (1 - shade)), quantise8(a)});
+                picture.set(x, y,
+                            {quantise8(a * shade), quantise8(a * 0.7f), quantise8(a * (1 - shade)), quantise8(a)});
             }
         return picture;
     }
