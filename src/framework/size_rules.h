@@ -18,10 +18,10 @@ int roundToInt(double value);
 // Truncates toward zero into int range; NaN gives 0.
 int truncToInt(double value);
 
-// The tallest field grid, that of a 1:2 viewport. The analysis costs in proportion to the
-// grid, so a narrower viewport (a 9:16 one is 853 high) keeps this grid, with texels taller
-// than wide, and costs it no more than about 3.6 times a 16:9 one.
-constexpr int kMaxFieldHeight = 960;
+// The tallest field grid, just that of a 9:16 viewport (853). The analysis costs in
+// proportion to the grid, so a narrower viewport keeps this grid, with texels taller than
+// wide, and costs it no more than about 3.2 times a 16:9 one.
+constexpr int kMaxFieldHeight = 854;
 
 // Field grid height for the host viewport the SDK recorded, at most kMaxFieldHeight.
 int fieldHeightFor(int viewportWidth, int viewportHeight);

@@ -13,9 +13,9 @@ TEST(SizeRules, FieldGridFollowsTheHostViewport) {
         int w, h, fieldHeight;
     } cases[] = {
         {1920, 1080, 270}, {1080, 1920, 853}, {4000, 100, 16}, {0, 0, 480}, {640, 360, 270}, {1, 1, 480},
-        {480, 960, 960}, {1080, 2160, 960},
-        // Narrower than 1:2: the grid stops at kMaxFieldHeight.
-        {1080, 2162, 960}, {16, 4096, 960}, {0, 10, 960}, {1, 16384, 960}, {64, 0x7FFFFFFF, 960},
+        {480, 854, 854}, {1079, 1920, 854},
+        // Narrower: the grid stops at kMaxFieldHeight.
+        {1080, 2160, 854}, {16, 4096, 854}, {0, 10, 854}, {1, 16384, 854}, {64, 0x7FFFFFFF, 854},
     };
     for (const auto& c : cases) EXPECT_EQ(fx::fieldHeightFor(c.w, c.h), c.fieldHeight) << c.w << "x" << c.h;
 }
