@@ -75,6 +75,21 @@ std::vector<float> handMadeTable(float time, float life, int width, int height) 
     return table;
 }
 
+// The largest channel difference of two pictures, and how many pixels of `want` hold an
+// ember.
+struct Difference {
+    double largest = 0.0;
+    int covered = 0;
+};
+Difference differenceOf(const std::vector<float>& got, const std::vector<float>& want) {
+    Difference d;
+    for (size_t i = 0; i + 3 < got.size() && i + 3 < want.size(); i += 4) {
+        for (size_t c = 0; c < 4; ++c) d.largest = std::max(d.largest, std::fabs(double(got[i + c]) - want[i + c]));
+        d.covered += want[i + 3] > 0.05f;
+    }
+    return d;
+}
+
 class EmberScatterTest : public fxtest::GlTest {
 protected:
     void SetUp() override {
@@ -156,17 +171,12 @@ TEST_F(EmberScatterTest, ScatteredEmbersMatchThePerPixelGather) {
         }
         ASSERT_EQ(got.size(), want.size());
 
-        double largest = 0.0;
-        int covered = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            for (size_t c = 0; c < 4; ++c) largest = std::max(largest, std::fabs(double(got[i + c]) - want[i + c]));
-            covered += want[i + 3] > 0.05f;
-        }
-        RecordProperty("largest difference " + std::to_string(time), std::to_string(largest));
+        const Difference d = differenceOf(got, want);
+        RecordProperty("largest difference " + std::to_string(time), std::to_string(d.largest));
         std::printf("time %.2f: largest difference %.6f (%.3f / 255) over %d pixels, %d with embers\n", time,
-                    largest, largest * 255.0, kWidth * kHeight, covered);
-        EXPECT_LE(largest, 1.0 / 255.0);
-        EXPECT_GT(covered, kWidth * kHeight / 10) << "the embers cover enough of the picture to tell";
+                    d.largest, d.largest * 255.0, kWidth * kHeight, d.covered);
+        EXPECT_LE(d.largest, 1.0 / 255.0);
+        EXPECT_GT(d.covered, kWidth * kHeight / 10) << "the embers cover enough of the picture to tell";
     }
 }
 
@@ -200,14 +210,9 @@ TEST_F(EmberScatterTest, SquaresDrawThePointsPictureWhereThePointSizeIsLimited) 
         EXPECT_EQ(pass.drewSquares(), c.squares);
         pass.release();
         ASSERT_EQ(got.size(), want.size());
-        double largest = 0.0;
-        int covered = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            for (size_t k = 0; k < 4; ++k) largest = std::max(largest, std::fabs(double(got[i + k]) - want[i + k]));
-            covered += want[i + 3] > 0.05f;
-        }
-        EXPECT_LE(largest, 1.0 / 255.0);
-        EXPECT_GT(covered, kWidth * kHeight / 4) << "the embers cover enough of the picture to tell";
+        const Difference d = differenceOf(got, want);
+        EXPECT_LE(d.largest, 1.0 / 255.0);
+        EXPECT_GT(d.covered, kWidth * kHeight / 4) << "the embers cover enough of the picture to tell";
     }
 }
 
