@@ -26,7 +26,7 @@ float queryPointSizeLimit() {
     return pointSizeLimitFor(range[1], capped ? cap.c_str() : nullptr);
 }
 
-bool scatterNeedsSquares(float pointSizeLimit, int marginPixels) {
+bool scatterNeedsQuads(float pointSizeLimit, int marginPixels) {
     return pointSizeLimit < 2.0f * static_cast<float>(marginPixels) + 1.0f;
 }
 

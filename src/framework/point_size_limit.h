@@ -13,6 +13,6 @@ float pointSizeLimitFor(float driverLimit, const char* cap);
 
 // Whether records up to `marginPixels` in radius need squares: their largest point, twice
 // the radius and a pixel, is above the limit.
-bool scatterNeedsSquares(float pointSizeLimit, int marginPixels);
+bool scatterNeedsQuads(float pointSizeLimit, int marginPixels);
 
 }  // namespace fx

@@ -22,8 +22,8 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
     glClear(GL_COLOR_BUFFER_BIT);
     if (!noAttributes_.valid()) return;
     if (pointSizeLimit_ <= 0.0f) pointSizeLimit_ = queryPointSizeLimit();
-    const bool quads = scatterNeedsSquares(pointSizeLimit_, margin);
-    drewSquares_ = quads;
+    const bool quads = scatterNeedsQuads(pointSizeLimit_, margin);
+    drewQuads_ = quads;
 
     bool prepared[2] = {false, false};
     ffglex::TextureUnitList textures[2];
@@ -57,7 +57,7 @@ void ScatterPass::release() {
         }
     noAttributes_.reset();
     pointSizeLimit_ = 0.0f;
-    drewSquares_ = false;
+    drewQuads_ = false;
 }
 
 }  // namespace fx

@@ -43,7 +43,7 @@ public:
     // point-size limit.
     void release();
     // Whether the last run drew squares rather than points.
-    bool drewSquares() const { return drewSquares_; }
+    bool drewQuads() const { return drewQuads_; }
 
 private:
     struct Variant {
@@ -55,7 +55,7 @@ private:
     Variant variants_[2][2];  // by [computed][quads]
     ffglex::VertexArray noAttributes_;  // a core-profile draw needs a vertex array bound
     float pointSizeLimit_ = 0.0f;  // queried on the first run in the context
-    bool drewSquares_ = false;
+    bool drewQuads_ = false;
 };
 
 }  // namespace fx

@@ -194,7 +194,7 @@ TEST_F(EmberScatterTest, SquaresDrawThePointsPictureWhereThePointSizeIsLimited) 
 
     fx::ScatterPass points;
     const std::vector<float> want = scatter(points, table, kTime, kWidth, kHeight);
-    EXPECT_FALSE(points.drewSquares()) << "Mesa's points are large enough";
+    EXPECT_FALSE(points.drewQuads()) << "Mesa's points are large enough";
     points.release();
 
     const struct {
@@ -207,7 +207,7 @@ TEST_F(EmberScatterTest, SquaresDrawThePointsPictureWhereThePointSizeIsLimited) 
         fx::ScatterPass pass;
         const std::vector<float> got = scatter(pass, table, kTime, kWidth, kHeight);
         unsetenv("FX_POINT_SIZE_LIMIT");
-        EXPECT_EQ(pass.drewSquares(), c.squares);
+        EXPECT_EQ(pass.drewQuads(), c.squares);
         pass.release();
         ASSERT_EQ(got.size(), want.size());
         const Difference d = differenceOf(got, want);

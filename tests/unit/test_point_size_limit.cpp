@@ -23,7 +23,7 @@ TEST(PointSizeLimit, SquaresWhereTheLargestPointIsAboveTheLimit) {
         float limit;
         bool squares;
     } cases[] = {{255.0f, false}, {64.0f, false}, {35.0f, false}, {34.9f, true}, {1.0f, true}};
-    for (const auto& c : cases) EXPECT_EQ(fx::scatterNeedsSquares(c.limit, 17), c.squares) << c.limit;
+    for (const auto& c : cases) EXPECT_EQ(fx::scatterNeedsQuads(c.limit, 17), c.squares) << c.limit;
 }
 
 }  // namespace
