@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The frame's cost against the pass-through test plug-in, in one process and one run:
-# CPU and wall milliseconds per frame at 480x270, 1280x720 and 1920x1080, their ratios,
+# CPU and wall milliseconds per frame at 480x270, 1280x720 and 1920x1080 and at the extreme
+# viewports 4096x16, 16x4096, 8192x64 and 1x1, their ratios,
 # then the effect's split into pipeline sections (bench/cpu_cost/cpu_cost.cpp).
 #   bench/cpu_cost.sh [--frames N] [--warmup N] [--sizes WxH,...] [--no-split]
 # Other developers' load on a shared machine moves the milliseconds; the ratios, taken in

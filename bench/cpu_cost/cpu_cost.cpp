@@ -49,7 +49,8 @@ struct Options {
     std::string plugin, passthrough;
     int frames = 20;
     int warmup = 5;
-    std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}};
+    // The usual sizes, then viewports at the extremes the plug-in accepts.
+    std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}, {4096, 16}, {16, 4096}, {8192, 64}, {1, 1}};
     bool split = true;
 };
 
@@ -66,8 +67,8 @@ std::vector<Size> parseSizes(const std::string& text) {
     std::string item;
     while (std::getline(list, item, ',')) {
         Size size{};
-        if (std::sscanf(item.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width < 16 ||
-            size.height < 16)
+        if (std::sscanf(item.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width < 1 ||
+            size.height < 1)
             usage();
         sizes.push_back(size);
     }

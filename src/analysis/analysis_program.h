@@ -7,6 +7,7 @@
 #include "ffgl/program.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace fx::analysis {
 
@@ -15,10 +16,13 @@ struct SamplerUnit {
     int unit;
 };
 
+// The text with `defines` (whole lines) placed right after its first line, the version.
+std::string withDefines(const std::string& text, const std::string& defines);
+
 class AnalysisProgram {
 public:
     // False when compiling or linking fails (the log goes out through ffglex::Program).
-    bool compile(const char* fragmentText, std::initializer_list<SamplerUnit> samplers);
+    bool compile(const std::string& fragmentText, std::initializer_list<SamplerUnit> samplers);
     void release() { program_.release(); }
     bool valid() const { return program_.valid(); }
 

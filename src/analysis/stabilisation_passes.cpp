@@ -7,12 +7,15 @@
 namespace fx::analysis {
 
 bool InputStabilisationPass::compile() {
-    return program_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}});
+    return sampled_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}}) &&
+           texels_.compile(withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n"),
+                           {{"inputTexture", 0}, {"prevTex", 1}});
 }
 
-GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, float amin, const ffglex::Quad& quad) {
-    if (!program_.valid() || !stab.valid()) return hostInput;
-    ffglex::Program& program = program_.program();
+GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, bool inputSize, float amin,
+                                   const ffglex::Quad& quad) {
+    if (!valid() || !stab.valid()) return hostInput;
+    ffglex::Program& program = (inputSize ? texels_ : sampled_).program();
     program.setFloat("amin", amin);
     program.setFloat("warm", stab.warm());
     ffglex::drawPass(stab.older(), program, quad, {{0, hostInput}, {1, stab.newest().texture()}});

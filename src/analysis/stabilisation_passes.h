@@ -15,16 +15,22 @@ namespace fx::analysis {
 class InputStabilisationPass {
 public:
     bool compile();
-    void release() { program_.release(); }
-    bool valid() const { return program_.valid(); }
+    void release() {
+        sampled_.release();
+        texels_.release();
+    }
+    bool valid() const { return sampled_.valid() && texels_.valid(); }
 
     // Reads the host's input (unit 0) and stab.newest() (unit 1), writes stab.older(),
-    // flips and counts. Returns the new frame picture, stab.newest()'s texture (the host's
-    // input when the pass could not run).
-    GLuint run(ffglex::PingPong& stab, GLuint hostInput, float amin, const ffglex::Quad& quad);
+    // flips and counts. `inputSize`: the stab targets are as large as the input texture,
+    // so each pixel reads its own texels (unfiltered: cheaper, same values). Returns the
+    // new frame picture, stab.newest()'s texture (the host's input when the pass could
+    // not run).
+    GLuint run(ffglex::PingPong& stab, GLuint hostInput, bool inputSize, float amin, const ffglex::Quad& quad);
 
 private:
-    AnalysisProgram program_;
+    AnalysisProgram sampled_;
+    AnalysisProgram texels_;
 };
 
 // Mask-field stabilisation on the field grid: each channel of the blurred field smoothed

@@ -64,7 +64,8 @@ void AnalysisStage::runStab(const FrameContext& context, float dt) {
     if (!targets.ensureStab(size) || !inputStabilisation.valid()) return;
     const bool revealPass = reveal && revealReady(targets);
 
-    frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput,
+    const bool inputSize = size == Size{frame.inputHardwareWidth, frame.inputHardwareHeight};
+    frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput, inputSize,
                                                 analysis::stabilisationAmin(e, dt), context.quad);
     if (revealPass) {
         motionHistory.run(targets.revealField, targets.stabTex,

@@ -50,8 +50,10 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
 
 ScatterSources FXBase::composeScatterSources(const std::string& effectBody) const {
     ScatterSources sources;
-    sources.tableVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, false, bodyName()));
-    sources.computedVertex = VertexSourceFor(composeScatterVertexText(effectBody, scatterVertexText_, true, bodyName()));
+    for (const bool computed : {false, true})
+        for (const bool quads : {false, true})
+            sources.vertex[computed][quads] = VertexSourceFor(
+                composeScatterVertexText(effectBody, scatterVertexText_, computed, quads, bodyName()));
     sources.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
     return sources;
 }

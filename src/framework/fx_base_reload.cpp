@@ -19,7 +19,7 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     const bool compiled = main.compile(VertexShaderSource(), FragmentSourceFor(mainText)) &&
                           (!config_.pre || pre.compile(VertexShaderSource(), FragmentSourceFor(preText))) &&
                           (!config_.state || state.compile(VertexShaderSource(), FragmentSourceFor(stateText))) &&
-                          (!config_.scatter || scatterCheck.compile(scatter.tableVertex, scatter.fragment));
+                          (!config_.scatter || scatterCheck.compile(scatter.vertex[0][0], scatter.fragment));
     if (!compiled) {
         reportEffectBody("effect body '" + bodySource_->path() +
                          "' does not compile (see above); the last good body keeps drawing");

@@ -2,14 +2,14 @@
 
 #include "ffgl/scoped_bindings.h"
 #include "framework/effect_uniforms.h"
+#include "framework/point_size_limit.h"
 
 namespace fx {
 
-ffglex::Program* ScatterPass::programFor(bool computed, const ScatterSources& sources) {
-    Variant& variant = variants_[computed ? 1 : 0];
+ffglex::Program* ScatterPass::programFor(bool computed, bool quads, const ScatterSources& sources) {
+    Variant& variant = variants_[computed][quads];
     if (!variant.program.valid() && !variant.failed)
-        variant.failed =
-            !variant.program.compile(computed ? sources.computedVertex : sources.tableVertex, sources.fragment);
+        variant.failed = !variant.program.compile(sources.vertex[computed][quads], sources.fragment);
     return variant.program.valid() ? &variant.program : nullptr;
 }
 
@@ -21,6 +21,9 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!noAttributes_.valid()) return;
+    if (pointSizeLimit_ <= 0.0f) pointSizeLimit_ = queryPointSizeLimit();
+    const bool quads = scatterNeedsQuads(pointSizeLimit_, margin);
+    drewQuads_ = quads;
 
     bool prepared[2] = {false, false};
     ffglex::TextureUnitList textures[2];
@@ -28,7 +31,7 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
     ffglex::ScopedOverBlending blending;
     ffglex::ScopedProgramPointSize pointSizes;
     for (const ScatterDraw& draw : draws) {
-        ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, sources) : nullptr;
+        ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, quads, sources) : nullptr;
         if (!program) continue;
         const int variant = draw.computed ? 1 : 0;
         if (!prepared[variant]) {
@@ -39,16 +42,22 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
         sendScatterDraw(*program, draw);
         ffglex::ScopedShaderBinding boundProgram(program->id());
         ffglex::ScopedTextureUnits boundTextures(textures[variant]);
-        glDrawArrays(GL_POINTS, 0, draw.count());
+        if (quads)
+            glDrawArrays(GL_TRIANGLES, 0, 6 * draw.count());
+        else
+            glDrawArrays(GL_POINTS, 0, draw.count());
     }
 }
 
 void ScatterPass::release() {
-    for (Variant& variant : variants_) {
-        variant.program.release();
-        variant.failed = false;
-    }
+    for (auto& byShape : variants_)
+        for (Variant& variant : byShape) {
+            variant.program.release();
+            variant.failed = false;
+        }
     noAttributes_.reset();
+    pointSizeLimit_ = 0.0f;
+    drewQuads_ = false;
 }
 
 }  // namespace fx

@@ -3,7 +3,9 @@
 // vertex stage, into a target cleared transparent, with premultiplied "over" blending, so
 // later records lie over earlier ones as the draws and their points come. The target
 // holds the picture with a margin all round (points whose centre is off the target are
-// dropped whole).
+// dropped whole). Where the context's largest point is smaller than the largest record
+// (twice the margin and a pixel), every record is drawn as a square of two triangles
+// instead, in the same order: the same picture.
 #pragma once
 
 #include "ffgl/gl_objects.h"
@@ -18,11 +20,11 @@
 
 namespace fx {
 
-// The complete program texts: vertex stage for records read from the table, vertex stage
-// for records computed beyond it, and the one fragment stage.
+// The complete program texts: the vertex stages by [computed][quads] (records read from the
+// table or computed beyond it; drawn as points or as squares of two triangles), and the one
+// fragment stage.
 struct ScatterSources {
-    std::string tableVertex;
-    std::string computedVertex;
+    std::string vertex[2][2];
     std::string fragment;
 };
 
@@ -37,18 +39,23 @@ public:
     // come back.
     void run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws, const ffglex::RenderTarget& target,
              int margin, const Prepare& prepare);
-    // Frees the programs and the vertex array, and forgets compile failures.
+    // Frees the programs and the vertex array, and forgets compile failures and the
+    // point-size limit.
     void release();
+    // Whether the last run drew squares rather than points.
+    bool drewQuads() const { return drewQuads_; }
 
 private:
     struct Variant {
         ffglex::Program program;
         bool failed = false;
     };
-    ffglex::Program* programFor(bool computed, const ScatterSources& sources);
+    ffglex::Program* programFor(bool computed, bool quads, const ScatterSources& sources);
 
-    Variant variants_[2];  // [0] records from the table, [1] computed
+    Variant variants_[2][2];  // by [computed][quads]
     ffglex::VertexArray noAttributes_;  // a core-profile draw needs a vertex array bound
+    float pointSizeLimit_ = 0.0f;  // queried on the first run in the context
+    bool drewQuads_ = false;
 };
 
 }  // namespace fx

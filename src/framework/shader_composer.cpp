@@ -144,16 +144,20 @@ std::string composeStateText(const std::string& body, const std::string& bodyNam
 }
 
 std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
-                                     const std::string& bodyName) {
+                                     bool quads, const std::string& bodyName) {
     // A vertex stage has no fragment position; helpers that read one are compiled, not called.
     const std::string defines = std::string("#define FX_SCATTER 1\n") + defineLine("FX_SCATTER_COMPUTED", computed) +
-                                kSideDeclarations + "const vec4 fxFragCoord = vec4(0.0);\n";
+                                defineLine("FX_SCATTER_QUADS", quads) + kSideDeclarations +
+                                "const vec4 fxFragCoord = vec4(0.0);\n";
     const std::string vertexBody = replaceAll(sideBodyText(body), "gl_FragCoord", "fxFragCoord");
+    // As squares, the effect's vertex main becomes fxScatterPoint, called by the squares' main.
+    const std::string effectVertex =
+        quads ? "#define main fxScatterPoint\n" + scatterVertex + glsl::scatter_quads : scatterVertex;
     return defines + glsl::safe_math +
            safeMathRewrite(commonHeaderText() +
                            markedBody("scatter vertex stage", vertexBody, bodyName,
                                       "scatter_vertex.glsl and the effect's scatter vertex text") +
-                           glsl::scatter_vertex + scatterVertex);
+                           glsl::scatter_vertex + effectVertex);
 }
 
 std::string composeScatterFragmentText(const std::string& scatterFragment) {

@@ -53,9 +53,10 @@ std::string composeStateText(const std::string& body, const std::string& bodyNam
 // The vertex stage of the scatter pass: the body (as the side programs hold it, with
 // gl_FragCoord read as the zero vector fxFragCoord) and the framework's scatter helpers
 // before the effect's scatter vertex text. `computed` sets FX_SCATTER_COMPUTED, the
-// variant for cells beyond the pre-pass table.
+// variant for cells beyond the pre-pass table; `quads` sets FX_SCATTER_QUADS, the variant
+// that draws each record as two triangles over its point's square.
 std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
-                                     const std::string& bodyName = kUnnamedBody);
+                                     bool quads, const std::string& bodyName = kUnnamedBody);
 // The fragment stage of the scatter pass: the effect's scatter fragment text alone.
 std::string composeScatterFragmentText(const std::string& scatterFragment);
 

@@ -18,9 +18,10 @@ int roundToInt(double value);
 // Truncates toward zero into int range; NaN gives 0.
 int truncToInt(double value);
 
-// The tallest field grid: a recorded viewport narrower than about 1:8.5 (most likely a
-// garbage record) would otherwise ask for hundreds of megabytes of field targets.
-constexpr int kMaxFieldHeight = 4096;
+// The tallest field grid, just that of a 9:16 viewport (853). The analysis costs in
+// proportion to the grid, so a narrower viewport keeps this grid, with texels taller than
+// wide, and costs it no more than about 3.2 times a 16:9 one.
+constexpr int kMaxFieldHeight = 854;
 
 // Field grid height for the host viewport the SDK recorded, at most kMaxFieldHeight.
 int fieldHeightFor(int viewportWidth, int viewportHeight);

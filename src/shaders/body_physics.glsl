@@ -5,6 +5,11 @@
 // acceleration. One draw writes both results: the spring velocity and this frame's
 // signal (physVTex, output 0), the body velocity and the spring displacement (physField,
 // output 1).
+// With FX_SIGNAL_TAPS 1 each window tap reads the signal pass's differences (one read in
+// place of six); exact where no tap's footprint reaches the clamp at the grid's border.
+#ifndef FX_SIGNAL_TAPS
+#define FX_SIGNAL_TAPS 0
+#endif
 in vec2 uv;
 layout(location = 0) out vec4 springOut;
 layout(location = 1) out vec4 bodyOut;
@@ -16,6 +21,9 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
+#if FX_SIGNAL_TAPS
+uniform sampler2D signalTex;  // this frame's signal differences (body_physics_signal)
+#endif
 
 const float kStiffness = 101.0;                    // about 1.6 Hz
 const float kDamping = 2.0 * 0.35 * sqrt(101.0);   // damping ratio 0.35: visible overshoot
@@ -23,6 +31,19 @@ const float kTwoPi = 6.28318530718;
 
 float signalOf(vec4 f) { return 0.75 * f.g + 0.25 * f.a; }
 float signalAt(vec2 p) { return signalOf(texture(fieldTex, p)); }
+
+// One window tap at q: the signal's differences across two texels in x and y (rg) and its
+// change since last frame (b).
+vec3 windowTap(vec2 q, vec2 e) {
+#if FX_SIGNAL_TAPS
+    return texture(signalTex, q).rgb;
+#else
+    vec4 vq = texture(physVTex, q);
+    return vec3(signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0)),
+                signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y)),
+                signalAt(q) - (0.75 * vq.b + 0.25 * vq.a));
+#endif
+}
 
 void main() {
     vec2 e = fieldTexel;
@@ -35,10 +56,9 @@ void main() {
     for (int j = -2; j <= 2; ++j) {
         for (int i = -2; i <= 2; ++i) {
             vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
-            vec2 g = vec2((signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0))) / (2.0 * e.x),
-                          (signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y))) / (2.0 * e.y));
-            vec4 vq = texture(physVTex, q);
-            float t = (signalAt(q) - (0.75 * vq.b + 0.25 * vq.a)) / dt;
+            vec3 tap = windowTap(q, e);
+            vec2 g = tap.xy / (2.0 * e);
+            float t = tap.z / dt;
             float w = exp(-float(i * i + j * j) * 0.25);
             sxx += g.x * g.x * w;
             sxy += g.x * g.y * w;

@@ -2,7 +2,11 @@
 // Input stabilisation: low-passes the alpha of the (premultiplied) input over time, keeps
 // the current colour and lets large alpha changes through at once. A pixel fading out
 // keeps its last colour instead of turning black. Covers the whole input texture, so uv
-// addresses it directly.
+// addresses it directly; with FX_STAB_TEXELS 1 (the target as large as the input) each
+// pixel reads its own texel of each.
+#ifndef FX_STAB_TEXELS
+#define FX_STAB_TEXELS 0
+#endif
 in vec2 uv;
 out vec4 fragColor;
 
@@ -12,8 +16,13 @@ uniform float amin;         // smallest step towards the current frame
 uniform float warm;         // 0 while the history is not trusted yet
 
 void main() {
+#if FX_STAB_TEXELS
+    vec4 c = texelFetch(inputTexture, ivec2(gl_FragCoord.xy), 0);
+    vec4 p = texelFetch(prevTex, ivec2(gl_FragCoord.xy), 0);
+#else
     vec4 c = texture(inputTexture, uv);
     vec4 p = texture(prevTex, uv);
+#endif
     float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
     float a = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
     vec3 colour = vec3(0.0);

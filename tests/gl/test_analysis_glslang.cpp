@@ -17,6 +17,9 @@ namespace {
 
 namespace an = fx::analysis;
 
+const std::string kSignalTapsPhysics = an::bodyPhysicsText(true);
+const std::string kStabTexels = an::withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n");
+
 const struct {
     const char* name;
     const char* text;
@@ -26,10 +29,13 @@ const struct {
     {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
     {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
+    {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
     {"motion_field", fx::glsl::motion_field, fxtest::GlslStage::Fragment},
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
     {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
+    {"body_physics signal taps", kSignalTapsPhysics.c_str(), fxtest::GlslStage::Fragment},
+    {"body_physics_signal", fx::glsl::body_physics_signal, fxtest::GlslStage::Fragment},
     {"inertia_lowpass", fx::glsl::inertia_lowpass, fxtest::GlslStage::Fragment},
 };
 
@@ -52,33 +58,46 @@ GLint samplerUnit(GLuint program, const char* name) {
     return location >= 0 ? unit : -2;  // -2: not declared
 }
 
-// One pass type: how to compile it, its program, and the units its samplers must be on.
+using SamplerUnits = std::vector<std::pair<const char*, int>>;
+
+// One pass type: how to compile it, its programs (by name in the shader table), and the
+// units their samplers must be on.
 template <typename Pass>
-void expectCompilesWithUnits(const char* name, std::vector<std::pair<const char*, int>> units) {
+void expectCompilesWithUnits(std::vector<std::pair<const char*, SamplerUnits>> programs) {
+    const char* name = programs.front().first;
     Pass pass;
     EXPECT_FALSE(pass.valid()) << name;
     ASSERT_TRUE(pass.compile()) << name;
     ASSERT_TRUE(pass.valid()) << name;
-    ffglex::Program probe;  // the same texts again come from the program cache
-    for (const auto& shader : kShaders) {
-        if (std::string(shader.name) != name) continue;
-        ASSERT_TRUE(probe.compile(fx::glsl::fullscreen_vertex, shader.text)) << name;
+    for (const auto& [programName, units] : programs) {
+        ffglex::Program probe;  // the same texts again come from the program cache
+        for (const auto& shader : kShaders) {
+            if (std::string(shader.name) != programName) continue;
+            ASSERT_TRUE(probe.compile(fx::glsl::fullscreen_vertex, shader.text)) << programName;
+        }
+        ASSERT_TRUE(probe.valid()) << programName << " is not in the shader table";
+        for (const auto& [sampler, unit] : units)
+            EXPECT_EQ(samplerUnit(probe.id(), sampler), unit) << programName << " " << sampler;
     }
-    ASSERT_TRUE(probe.valid()) << name << " is not in the shader table";
-    for (const auto& [sampler, unit] : units) EXPECT_EQ(samplerUnit(probe.id(), sampler), unit) << name << " " << sampler;
     pass.release();
     EXPECT_FALSE(pass.valid()) << name;
 }
 
 TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits) {
-    expectCompilesWithUnits<an::MaskPass>("mask_field", {{"inputTexture", 0}});
-    expectCompilesWithUnits<an::SeparableBlurPass>("separable_blur", {{"src", 0}});
-    expectCompilesWithUnits<an::InputStabilisationPass>("input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}});
-    expectCompilesWithUnits<an::TemporalSmoothingPass>("temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}});
-    expectCompilesWithUnits<an::MotionFieldPass>("motion_field", {{"inputTexture", 0}, {"prevTex", 1}});
-    expectCompilesWithUnits<an::MotionHistoryPass>("motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}});
-    expectCompilesWithUnits<an::BodyPhysicsPass>("body_physics", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
-    expectCompilesWithUnits<an::InertiaLowpassPass>("inertia_lowpass", {{"physTex", 0}});
+    expectCompilesWithUnits<an::MaskPass>({{"mask_field", {{"inputTexture", 0}}}});
+    expectCompilesWithUnits<an::SeparableBlurPass>({{"separable_blur", {{"src", 0}}}});
+    expectCompilesWithUnits<an::InputStabilisationPass>(
+        {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
+         {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});
+    expectCompilesWithUnits<an::TemporalSmoothingPass>({{"temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}}}});
+    expectCompilesWithUnits<an::MotionFieldPass>({{"motion_field", {{"inputTexture", 0}, {"prevTex", 1}}}});
+    expectCompilesWithUnits<an::MotionHistoryPass>(
+        {{"motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}});
+    expectCompilesWithUnits<an::BodyPhysicsPass>(
+        {{"body_physics", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
+         {"body_physics signal taps", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"signalTex", 3}}},
+         {"body_physics_signal", {{"fieldTex", 0}, {"physVTex", 2}}}});
+    expectCompilesWithUnits<an::InertiaLowpassPass>({{"inertia_lowpass", {{"physTex", 0}}}});
 }
 
 }  // namespace

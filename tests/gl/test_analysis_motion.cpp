@@ -149,7 +149,7 @@ protected:
 
     Image frame(const Image& picture, float decay = 0.9f) {
         ffglex::Texture input = makeTexture(picture, GL_RGBA8);
-        stabilisation_.run(stab_, input.id(), an::stabilisationAmin(0.8f, 1.0f / 60.0f), quad_);
+        stabilisation_.run(stab_, input.id(), true, an::stabilisationAmin(0.8f, 1.0f / 60.0f), quad_);
         history_.run(reveal_, stab_, an::revealThreshold(0.6f), decay, quad_);
         return readTarget(reveal_.newest());
     }

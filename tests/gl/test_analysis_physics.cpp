@@ -55,7 +55,8 @@ protected:
     // physField.
     Image frame(const Image& picture, float inertia = 1.0f) {
         updateTexture(input_, picture);
-        const GLuint framePicture = stabilisation_.run(stab_, input_.id(), an::stabilisationAmin(0.8f, kDt), quad_);
+        const GLuint framePicture =
+            stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
         const an::Vec2 texel{1.0f / kW, 1.0f / kH};
         mask_.run(raw_, framePicture, {{1, 1}, texel, 0, 0.12f}, quad_);
         blur_.runBoth(raw_, blurH_, texel, quad_);
@@ -216,6 +217,103 @@ TEST_F(AnalysisPhysicsTest, ValuesStayInsideTheirClampsUnderViolentMotion) {
         }
     }
     EXPECT_GT(maxDisplacement, 0.079f) << "the displacement was driven into its clamp";
+}
+
+// The grid's split between the signal taps and the border band: every texel in exactly
+// one box, the band as wide as the taps reach.
+TEST(PhysicsBoxes, CoverTheGridOnceWithTheBandAtTheBorder) {
+    const struct {
+        int width, height;
+        bool interior;
+    } cases[] = {{480, 64, true}, {480, 16, true}, {9, 9, true}, {8, 20, false}, {480, 8, false}, {1, 1, false}};
+    for (const auto& c : cases) {
+        const an::PhysicsBoxes boxes = an::physicsBoxes(c.width, c.height);
+        EXPECT_EQ(!boxes.interior.empty(), c.interior) << c.width << "x" << c.height;
+        std::vector<int> cover(size_t(c.width * c.height), 0);
+        auto paint = [&](const ffglex::PixelBox& box, bool inside) {
+            for (int y = box.y; y < box.y + box.height; ++y)
+                for (int x = box.x; x < box.x + box.width; ++x) {
+                    ASSERT_TRUE(x >= 0 && y >= 0 && x < c.width && y < c.height) << c.width << "x" << c.height;
+                    ++cover[size_t(y * c.width + x)];
+                    const int edge = std::min({x, y, c.width - 1 - x, c.height - 1 - y});
+                    if (inside) {
+                        EXPECT_GE(edge, an::kPhysicsBorderBand) << x << "," << y;
+                    } else if (c.interior) {
+                        EXPECT_LT(edge, an::kPhysicsBorderBand) << x << "," << y;
+                    }
+                }
+        };
+        paint(boxes.interior, true);
+        for (const ffglex::PixelBox& band : boxes.band) paint(band, false);
+        for (int count : cover) ASSERT_EQ(count, 1) << c.width << "x" << c.height;
+    }
+}
+
+// The physics with the signal pass against the physics reading every tap from the mask
+// field, each fed back on itself, over a run of frames of a figure that moves across the
+// grid's borders: both physics targets, every texel, the border band included.
+class PhysicsTapsTest : public AnalysisPhysicsTest {
+protected:
+    void allocateReference() {
+        ASSERT_TRUE(makePair(physVRef_, kW, kH, GL_RGBA16F));
+        ASSERT_TRUE(makePair(physRef_, kW, kH, GL_RGBA16F));
+    }
+
+    // A soft disc of varying colour entering at the lower left and leaving at the top
+    // right, and a square sliding along the bottom edge and out at the right.
+    static Image figure(int f) {
+        Image picture(kW, kH);
+        const float discX = -10.0f + 9.0f * float(f), discY = 4.0f + 2.5f * float(f), radius = 18.0f;
+        const float squareX = 400.0f + 4.0f * float(f);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                const float disc = std::clamp((radius - std::hypot(px - discX, py - discY)) / 5.0f, 0.0f, 1.0f);
+                const float square = std::clamp((12.0f - std::fabs(px - squareX)) / 3.0f, 0.0f, 1.0f) *
+                                     std::clamp((10.0f - py) / 3.0f, 0.0f, 1.0f);
+                const float a = std::max(disc, square);
+                const float shade = 0.5f + 0.5f * std::sin(0.3f * px + 0.2f * py + 0.5f * float(f));
+                picture.set(x, y,
+                            {quantise8(a * shade), quantise8(a * 0.7f), quantise8(a * (1 - shade)), quantise8(a)});
+            }
+        return picture;
+    }
+
+    ffglex::PingPong physVRef_, physRef_;
+};
+
+// One unit in the last place of a half float of magnitude m (11 significant bits).
+float halfUlp(float m) { return std::ldexp(1.0f, std::max(std::ilogb(std::max(m, 6.1e-5f)), -14) - 10); }
+
+TEST_F(PhysicsTapsTest, SignalTapsGiveTheFieldTapsValuesEverywhere) {
+    allocateReference();
+    const an::Vec2 texel{1.0f / kW, 1.0f / kH};
+    // Each frame both versions round to half floats and feed their own results back, so a
+    // value may differ by a few units in the last place of the largest value of its
+    // channel, and must not grow over the run.
+    constexpr float kUlps = 4.0f;
+    const char* const names[2] = {"physField", "physVTex"};
+    float worstVelocity = 0, worstDisplacement = 0;
+    for (int f = 0; f < 24; ++f) {
+        frame(figure(f), 1.5f);
+        physics_.run(physVRef_, physRef_, maskField_.newest().texture(), {texel, kDt, 1.5f}, quad_,
+                     an::PhysicsTaps::FieldEverywhere);
+        const Image targets[2][2] = {{readTarget(phys_.newest()), readTarget(physRef_.newest())},
+                                     {readTarget(physV_.newest()), readTarget(physVRef_.newest())}};
+        for (int t = 0; t < 2; ++t)
+            for (int c = 0; c < 4; ++c) {
+                const float tolerance = kUlps * halfUlp(maxAbs(targets[t][1], c));
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        ASSERT_NEAR(targets[t][0].at(x, y, c), targets[t][1].at(x, y, c), tolerance)
+                            << names[t] << " channel " << c << " at " << x << "," << y << ", frame " << f;
+            }
+        worstVelocity = std::max({worstVelocity, maxAbs(targets[0][1], 0), maxAbs(targets[0][1], 1)});
+        worstDisplacement = std::max({worstDisplacement, maxAbs(targets[0][1], 2), maxAbs(targets[0][1], 3)});
+    }
+    // The run moved something: the comparison was not of zeros.
+    EXPECT_GT(worstVelocity, 0.5f);
+    EXPECT_GT(worstDisplacement, 0.05f);
 }
 
 // The inertia low-pass against its nine taps worked out on the CPU.

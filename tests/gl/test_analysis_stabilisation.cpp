@@ -24,10 +24,11 @@ protected:
         ASSERT_TRUE(smoothing_.compile());
     }
 
-    // One input frame through the stabilisation; returns what it stored.
-    Image stabilise(ffglex::PingPong& stab, const Image& frame, float amin) {
+    // One input frame through the stabilisation; returns what it stored. `texels`: the
+    // variant that reads each pixel's own texels (the input as large as the targets).
+    Image stabilise(ffglex::PingPong& stab, const Image& frame, float amin, bool texels = true) {
         ffglex::Texture host = makeTexture(frame, GL_RGBA8);
-        const GLuint picture = input_.run(stab, host.id(), amin, quad_);
+        const GLuint picture = input_.run(stab, host.id(), texels, amin, quad_);
         EXPECT_EQ(picture, stab.newest().texture());
         return readTarget(stab.newest());
     }
@@ -105,25 +106,30 @@ TEST_F(AnalysisStabilisationTest, AlphaFollowsAminAndLetsLargeChangesThrough) {
         float dt;
         float amin;
     } rates[] = {{"60 fps", 1.0f / 60.0f, 0.28f}, {"30 fps", 1.0f / 30.0f, 0.4816f}};
-    for (const auto& rate : rates) {
-        const float amin = an::stabilisationAmin(0.8f, rate.dt);
-        ASSERT_NEAR(amin, rate.amin, 1e-4f) << rate.name;
-        ffglex::PingPong stab;
-        ASSERT_TRUE(makePair(stab, n, 1, GL_RGBA8));
-        for (int frame = 0; frame < 4; ++frame) stabilise(stab, settled, amin);
-        const Image previous = readTarget(stab.newest());
-        const Image stored = stabilise(stab, next, amin);
-        for (int i = 0; i < n; ++i) {
-            const Rgba expected = stabilisedReference(next.at(i, 0), previous.at(i, 0), amin);
-            for (int c = 0; c < 4; ++c)
-                EXPECT_NEAR(stored.at(i, 0, c), expected[size_t(c)], 2.5f / 255.0f)
-                    << rate.name << ": " << pixels[i].name << ", channel " << c;
+    for (const bool texels : {true, false}) {
+        for (const auto& rate : rates) {
+            SCOPED_TRACE(texels ? "own texels" : "filtered");
+            const float amin = an::stabilisationAmin(0.8f, rate.dt);
+            ASSERT_NEAR(amin, rate.amin, 1e-4f) << rate.name;
+            ffglex::PingPong stab;
+            ASSERT_TRUE(makePair(stab, n, 1, GL_RGBA8));
+            for (int frame = 0; frame < 4; ++frame) stabilise(stab, settled, amin, texels);
+            const Image previous = readTarget(stab.newest());
+            const Image stored = stabilise(stab, next, amin, texels);
+            for (int i = 0; i < n; ++i) {
+                const Rgba expected = stabilisedReference(next.at(i, 0), previous.at(i, 0), amin);
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(stored.at(i, 0, c), expected[size_t(c)], 2.5f / 255.0f)
+                        << rate.name << ": " << pixels[i].name << ", channel " << c;
+            }
+            // The hand values behind the reference.
+            EXPECT_NEAR(stored.at(0, 0, 3), quantise8(0.6f) + (quantise8(0.7f) - quantise8(0.6f)) * amin, k8Bit)
+                << rate.name;
+            EXPECT_NEAR(stored.at(3, 0, 3), quantise8(0.65f), k8Bit) << rate.name;
+            EXPECT_NEAR(stored.at(5, 0, 3), quantise8(0.1f) * (1 - amin), k8Bit) << rate.name;
+            EXPECT_GT(stored.at(5, 0, 0), 2.0f * stored.at(5, 0, 1))
+                << rate.name << ": the colour is kept, not black";
         }
-        // The hand values behind the reference.
-        EXPECT_NEAR(stored.at(0, 0, 3), quantise8(0.6f) + (quantise8(0.7f) - quantise8(0.6f)) * amin, k8Bit) << rate.name;
-        EXPECT_NEAR(stored.at(3, 0, 3), quantise8(0.65f), k8Bit) << rate.name;
-        EXPECT_NEAR(stored.at(5, 0, 3), quantise8(0.1f) * (1 - amin), k8Bit) << rate.name;
-        EXPECT_GT(stored.at(5, 0, 0), 2.0f * stored.at(5, 0, 1)) << rate.name << ": the colour is kept, not black";
     }
 }
 

@@ -172,9 +172,10 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     ASSERT_EQ(effect.InitGL(kViewport), ffgl::kSuccess);
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
-    // main, then Init's mask field, blur, motion field, pre-pass, body physics, input
-    // stabilisation and mask-field smoothing
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 8);
+    // main, then Init's mask field, blur, motion field, pre-pass, body physics (its signal
+    // pass, the interior's and the border band's programs), input stabilisation (filtered
+    // and by texels) and mask-field smoothing
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 11);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
@@ -219,16 +220,19 @@ TEST_F(ComposedProgramTest, CompileFailureFailsInstantiationWithTheDriversLog) {
     }
 }
 
-// The scatter pass's two vertex variants, each with its fragment stage: they link on Mesa
-// (the computed variant holds the whole body, pre-pass work included, in a vertex stage)
-// and pass the reference compiler.
+// The scatter pass's four vertex variants (table or computed records, points or squares),
+// each with its fragment stage: they link on Mesa (the computed variants hold the whole
+// body, pre-pass work included, in a vertex stage) and pass the reference compiler.
 TEST_F(ComposedProgramTest, ScatterProgramsLinkAndPassGlslangValidator) {
     const fx::VYRN_ZirEvarodive effect;
     const fx::ScatterSources& sources = effect.scatterSources();
     const struct {
         const char* name;
         const std::string& vertex;
-    } variants[] = {{"table", sources.tableVertex}, {"computed", sources.computedVertex}};
+    } variants[] = {{"table", sources.vertex[0][0]},
+                    {"computed", sources.vertex[1][0]},
+                    {"table squares", sources.vertex[0][1]},
+                    {"computed squares", sources.vertex[1][1]}};
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
         ffglex::Program program;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ std::vector<float> handMadeTable(float time, float life, int width, int height) 
     return table;
 }
 
+// The largest channel difference of two pictures, and how many pixels of `want` hold an
+// ember.
+struct Difference {
+    double largest = 0.0;
+    int covered = 0;
+};
+Difference differenceOf(const std::vector<float>& got, const std::vector<float>& want) {
+    Difference d;
+    for (size_t i = 0; i + 3 < got.size() && i + 3 < want.size(); i += 4) {
+        for (size_t c = 0; c < 4; ++c) d.largest = std::max(d.largest, std::fabs(double(got[i + c]) - want[i + c]));
+        d.covered += want[i + 3] > 0.05f;
+    }
+    return d;
+}
+
 class EmberScatterTest : public fxtest::GlTest {
 protected:
     void SetUp() override {
@@ -95,6 +111,35 @@ protected:
         for (const auto& param : effect_.params()) program.setFloat(param->name().c_str(), param->value());
     }
 
+    // The scatter pass's picture of the table (without the target's margin).
+    std::vector<float> scatter(fx::ScatterPass& pass, const ffglex::RenderTarget& table, float time, int width,
+                               int height) const {
+        constexpr int kMargin = fx::kEmberMarginPixels;
+        ffglex::RenderTarget scattered;
+        EXPECT_TRUE(scattered.create(width + 2 * kMargin, height + 2 * kMargin, GL_RGBA16F));
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        pass.run(effect_.scatterSources(), fx::emberDraws({width, height}), scattered, kMargin,
+                 [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
+                     sendUniforms(program, time, width, height);
+                     units.add(kPreUnit, table.texture());
+                 });
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        const std::vector<float> withMargin =
+            fxtest::readTexture(scattered.texture(), scattered.width(), scattered.height());
+        std::vector<float> picture;
+        for (int y = 0; y < height; ++y) {
+            const auto row = withMargin.begin() + ((y + kMargin) * scattered.width() + kMargin) * 4;
+            picture.insert(picture.end(), row, row + width * 4);
+        }
+        return picture;
+    }
+
+    static void upload(const ffglex::RenderTarget& table, const std::vector<float>& records) {
+        ffglex::Scoped2DTextureBinding bound(table.texture());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTableWidth, kTableHeight, GL_RGBA, GL_FLOAT, records.data());
+    }
+
     fx::VYRN_ZirEvarodive effect_;
 };
 
@@ -109,33 +154,10 @@ TEST_F(EmberScatterTest, ScatteredEmbersMatchThePerPixelGather) {
     // Generations at different ages: fading in, full, fading out.
     for (const float time : {0.5f, 1.37f, 3.02f}) {
         SCOPED_TRACE("time " + std::to_string(time));
-        const std::vector<float> records = handMadeTable(time, life, kWidth, kHeight);
-        {
-            ffglex::Scoped2DTextureBinding bound(table.texture());
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTableWidth, kTableHeight, GL_RGBA, GL_FLOAT, records.data());
-        }
-
-        constexpr int kMargin = fx::kEmberMarginPixels;
-        ffglex::RenderTarget scattered;
-        ASSERT_TRUE(scattered.create(kWidth + 2 * kMargin, kHeight + 2 * kMargin, GL_RGBA16F));
+        upload(table, handMadeTable(time, life, kWidth, kHeight));
         fx::ScatterPass pass;
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        pass.run(effect_.scatterSources(), fx::emberDraws({kWidth, kHeight}), scattered, kMargin,
-                 [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
-                     sendUniforms(program, time, kWidth, kHeight);
-                     units.add(kPreUnit, table.texture());
-                 });
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        const std::vector<float> got = scatter(pass, table, time, kWidth, kHeight);
         pass.release();
-        // The picture inside the target's margin.
-        const std::vector<float> withMargin =
-            fxtest::readTexture(scattered.texture(), scattered.width(), scattered.height());
-        std::vector<float> got;
-        for (int y = 0; y < kHeight; ++y) {
-            const auto row = withMargin.begin() + ((y + kMargin) * scattered.width() + kMargin) * 4;
-            got.insert(got.end(), row, row + kWidth * 4);
-        }
 
         std::string body = fx::sideBodyText(fx::glsl::zir_evarodive_body) + fxtest::kEmberGatherBody;
         ffglex::Program gather;
@@ -149,17 +171,48 @@ TEST_F(EmberScatterTest, ScatteredEmbersMatchThePerPixelGather) {
         }
         ASSERT_EQ(got.size(), want.size());
 
-        double largest = 0.0;
-        int covered = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            for (size_t c = 0; c < 4; ++c) largest = std::max(largest, std::fabs(double(got[i + c]) - want[i + c]));
-            covered += want[i + 3] > 0.05f;
-        }
-        RecordProperty("largest difference " + std::to_string(time), std::to_string(largest));
+        const Difference d = differenceOf(got, want);
+        RecordProperty("largest difference " + std::to_string(time), std::to_string(d.largest));
         std::printf("time %.2f: largest difference %.6f (%.3f / 255) over %d pixels, %d with embers\n", time,
-                    largest, largest * 255.0, kWidth * kHeight, covered);
-        EXPECT_LE(largest, 1.0 / 255.0);
-        EXPECT_GT(covered, kWidth * kHeight / 10) << "the embers cover enough of the picture to tell";
+                    d.largest, d.largest * 255.0, kWidth * kHeight, d.covered);
+        EXPECT_LE(d.largest, 1.0 / 255.0);
+        EXPECT_GT(d.covered, kWidth * kHeight / 10) << "the embers cover enough of the picture to tell";
+    }
+}
+
+// A driver whose largest point is smaller than the largest ember (FX_POINT_SIZE_LIMIT
+// lowers Mesa's): every ember is drawn as a square of two triangles, and the picture is
+// the one the points draw, with the embers at their largest ("Size" 8, up to 33 pixels
+// wide) and overlapping.
+TEST_F(EmberScatterTest, SquaresDrawThePointsPictureWhereThePointSizeIsLimited) {
+    constexpr int kWidth = 320, kHeight = 180;
+    constexpr float kTime = 1.37f;
+    set("Size", 8.0f);
+    ffglex::RenderTarget table;
+    ASSERT_TRUE(table.create(kTableWidth, kTableHeight, GL_RGBA32F));
+    upload(table, handMadeTable(kTime, effect_.params().find("Life")->value(), kWidth, kHeight));
+
+    fx::ScatterPass points;
+    const std::vector<float> want = scatter(points, table, kTime, kWidth, kHeight);
+    EXPECT_FALSE(points.drewQuads()) << "Mesa's points are large enough";
+    points.release();
+
+    const struct {
+        const char* limit;
+        bool squares;
+    } cases[] = {{"64", false}, {"34", true}, {"4", true}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("FX_POINT_SIZE_LIMIT=") + c.limit);
+        setenv("FX_POINT_SIZE_LIMIT", c.limit, 1);
+        fx::ScatterPass pass;
+        const std::vector<float> got = scatter(pass, table, kTime, kWidth, kHeight);
+        unsetenv("FX_POINT_SIZE_LIMIT");
+        EXPECT_EQ(pass.drewQuads(), c.squares);
+        pass.release();
+        ASSERT_EQ(got.size(), want.size());
+        const Difference d = differenceOf(got, want);
+        EXPECT_LE(d.largest, 1.0 / 255.0);
+        EXPECT_GT(d.covered, kWidth * kHeight / 4) << "the embers cover enough of the picture to tell";
     }
 }
 

@@ -39,6 +39,9 @@ TEST(EmberDraws, CellsBeyondTheTableFollowTheirGenerationsTableCells) {
         {"tall: nothing beyond", {1080, 1920}, 0, 0},
         {"aspect 6: small embers beyond", {600, 100}, 750 + 7 - 640, 0},
         {"aspect 9: both beyond", {576, 64}, 1125 + 7 - 640, 693 + 7 - 640},
+        {"aspect 10.2: layer 0 just capped", {1275, 125}, 640, 785 + 7 - 640},
+        {"aspect 256: both capped at the table's width", {4096, 16}, 640, 640},
+        {"aspect 8192: both capped", {8192, 1}, 640, 640},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,7 +220,7 @@ TEST(ComposeTexts, MarkTheBodyAndTheTextAfterItAsSourcesOfTheirOwn) {
         {"main", fx::composeMainText(body, MainDefines{}, "my_body.glsl"), "vec4 fxPre", "wrapper_main.glsl"},
         {"pre", fx::composePreText(body, "my_body.glsl"), "vec4 fxPre", "pre_main.glsl"},
         {"state", fx::composeStateText(body, "my_body.glsl"), "vec4 fxPre", "state_main.glsl"},
-        {"scatter vertex", fx::composeScatterVertexText(body, "", false, "my_body.glsl"), "vec4 fxPre",
+        {"scatter vertex", fx::composeScatterVertexText(body, "", false, false, "my_body.glsl"), "vec4 fxPre",
          "scatter_vertex.glsl and the effect's scatter vertex text"},
     };
     for (const auto& c : cases) {

@@ -12,10 +12,10 @@ TEST(SizeRules, FieldGridFollowsTheHostViewport) {
     const struct {
         int w, h, fieldHeight;
     } cases[] = {
-        {1920, 1080, 270}, {1080, 1920, 853}, {4000, 100, 16}, {0, 0, 480}, {640, 360, 270},
-        {480, 4096, 4096},
-        // Narrower than 480 x 4096: the grid stops at kMaxFieldHeight.
-        {0, 10, 4096}, {1, 16384, 4096}, {64, 0x7FFFFFFF, 4096},
+        {1920, 1080, 270}, {1080, 1920, 853}, {4000, 100, 16}, {0, 0, 480}, {640, 360, 270}, {1, 1, 480},
+        {480, 854, 854}, {1079, 1920, 854},
+        // Narrower: the grid stops at kMaxFieldHeight.
+        {1080, 2160, 854}, {16, 4096, 854}, {0, 10, 854}, {1, 16384, 854}, {64, 0x7FFFFFFF, 854},
     };
     for (const auto& c : cases) EXPECT_EQ(fx::fieldHeightFor(c.w, c.h), c.fieldHeight) << c.w << "x" << c.h;
 }

@@ -14,6 +14,11 @@ constexpr float kCellSize[] = {0.008f, 0.013f};
 // One cell more covers rounding.
 constexpr int kReachMargin = 7;
 
+// Columns computed beyond the table, at most: a picture wider than about 10:1 (16:1 for the
+// large embers) has embers only over its left part, so that no viewport costs more than
+// a few hundred thousand computed embers.
+constexpr int kMaxComputedColumns = kEmberTileWidth;
+
 int cellsAcross(double extent, float cellSize) {
     return static_cast<int>(std::ceil(extent / static_cast<double>(cellSize))) + kReachMargin;
 }
@@ -24,7 +29,7 @@ std::vector<ScatterDraw> emberDraws(Size picture) {
     const double aspect = static_cast<double>(picture.width) / std::max(picture.height, 1);
     std::vector<ScatterDraw> draws;
     for (int layer = 0; layer < 2; ++layer) {
-        const int columns = cellsAcross(aspect, kCellSize[layer]);
+        const int columns = std::min(cellsAcross(aspect, kCellSize[layer]), kEmberTileWidth + kMaxComputedColumns);
         const int rows = std::min(cellsAcross(1.0, kCellSize[layer]), kEmberTileHeight);
         for (int gi = 0; gi < kEmberGenerations; ++gi) {
             ScatterDraw draw;

@@ -1,5 +1,6 @@
 // Which emitter cells of the ember table a picture can reach, as the scatter pass's draws:
-// per layer (layer 0 first) and generation, the cells in the table, then any beyond it.
+// per layer (layer 0 first) and generation, the cells in the table, then any beyond it
+// (at most as many columns again as the table holds).
 #pragma once
 
 #include "framework/scatter_draw.h"
