@@ -11,7 +11,6 @@
 // is read when the library loads, so the split runs on a second copy of the library,
 // loaded after the switch is set; the timed figures above come from a copy loaded
 // without it.
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +33,7 @@
 #include "fxhost/plugin/instance.h"
 #include "fxhost/plugin/plugin.h"
 #include "fxhost/clip/sample_clip.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -41,9 +41,7 @@ constexpr int kInputRing = 8;     // distinct input frames uploaded before timin
 constexpr int kSplitFrames = 30;  // the pass timings print every 30 frames
 constexpr double kFps = 30.0;
 
-struct Size {
-    int width, height;
-};
+using bench::Size;
 
 struct Options {
     std::string plugin, passthrough;
@@ -62,17 +60,9 @@ struct Options {
 }
 
 std::vector<Size> parseSizes(const std::string& text) {
-    std::vector<Size> sizes;
-    std::stringstream list(text);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        Size size{};
-        if (std::sscanf(item.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width < 1 ||
-            size.height < 1)
-            usage();
-        sizes.push_back(size);
-    }
-    return sizes;
+    const auto sizes = bench::parseSizes(text);
+    if (!sizes) usage();
+    return *sizes;
 }
 
 Options parse(int argc, char** argv) {
@@ -96,14 +86,7 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+double cpuSeconds() { return bench::processCpuSeconds(); }
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -7,7 +7,6 @@
 // to its thread, its copies and its locks.
 //   frei0r_cost --module zir_evarodive.so --plugin LIB [--frames N] [--warmup N] [--sizes WxH,...]
 #include <dlfcn.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,15 +30,14 @@ extern "C" {
 #include "fxhost/plugin/plugin.h"
 #include "fxhost/plugin/clock.h"
 #include "fxhost/clip/sample_clip.h"
+#include "bench_support.h"
 
 namespace {
 
 constexpr double kFps = 30.0;
 constexpr float kBpm = 120;
 
-struct Size {
-    int width, height;
-};
+using bench::Size;
 
 struct Options {
     std::string module, plugin;
@@ -66,29 +64,15 @@ Options parse(int argc, char** argv) {
         } else if (flag == "--warmup") {
             options.warmup = std::max(0, std::atoi(value.c_str()));
         } else if (flag == "--sizes") {
-            options.sizes.clear();
-            std::stringstream list(value);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                Size size{};
-                if (std::sscanf(item.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width < 16 ||
-                    size.height < 16)
-                    usage();
-                options.sizes.push_back(size);
-            }
+            const auto sizes = bench::parseSizes(value);
+            if (!sizes) usage();
+            options.sizes = *sizes;
         } else {
             usage();
         }
     }
     if (argc % 2 == 0 || options.module.empty() || options.plugin.empty() || options.sizes.empty()) usage();
     return options;
-}
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 struct Cost {
@@ -99,11 +83,11 @@ struct Cost {
 template <class Frame>
 Cost measure(const Options& options, Frame&& frame) {
     for (int i = 0; i < options.warmup; ++i) frame(i);
-    const double cpu = processCpuSeconds();
+    const double cpu = bench::processCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
     for (int i = 0; i < options.frames; ++i) frame(options.warmup + i);
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    return {(processCpuSeconds() - cpu) * 1000 / options.frames, wallSeconds * 1000 / options.frames};
+    return {(bench::processCpuSeconds() - cpu) * 1000 / options.frames, wallSeconds * 1000 / options.frames};
 }
 
 // The clip's frames with straight alpha, as a frei0r host hands them over.
