@@ -124,14 +124,13 @@ protected:
 
     // The clip at a size, made once per size.
     static const Clip& clip(int width, int height) {
-        std::map<std::pair<int, int>, Clip>& clips = clips_;
         const auto key = std::make_pair(width, height);
-        if (!clips.count(key)) {
+        if (!clips_.count(key)) {
             const std::string folder = path("clip_" + std::to_string(width) + "x" + std::to_string(height));
             std::filesystem::create_directories(folder);
-            clips[key] = makeClip(folder, width, height);
+            clips_[key] = makeClip(folder, width, height);
         }
-        return clips[key];
+        return clips_[key];
     }
 
     // ffgl_host's frames of a clip, with the settings, on the clip's own times.
@@ -145,12 +144,12 @@ protected:
     }
 
     static const Frames& reference(int width, int height) {
-        std::map<std::pair<int, int>, Frames>& frames = references_;
         const auto key = std::make_pair(width, height);
-        if (!frames.count(key))
-            frames[key] = hostFrames({"--input", clip(width, height).movie},
-                                     path("reference_" + std::to_string(width) + "x" + std::to_string(height)), kClipFrames);
-        return frames[key];
+        if (!references_.count(key))
+            references_[key] = hostFrames({"--input", clip(width, height).movie},
+                                          path("reference_" + std::to_string(width) + "x" + std::to_string(height)),
+                                          kClipFrames);
+        return references_[key];
     }
 
     static std::string gstProperties() {

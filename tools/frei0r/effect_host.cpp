@@ -38,8 +38,12 @@ void EffectHost::render(const FrameRequest& request) {
         effect.sent[index] = value;
     }
 
-    fxhost::Image picture(request.width, request.height);
-    std::memcpy(picture.rgba.data(), request.in, picture.rgba.size());
+    // The upload's copy keeps its memory from frame to frame.
+    fxhost::Image& picture = effect.picture;
+    picture.width = request.width;
+    picture.height = request.height;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(request.in);
+    picture.rgba.assign(in, in + static_cast<std::size_t>(request.width) * request.height * 4);
     fxhost::premultiplyAlpha(picture);
     effect.input.upload(picture);
     fxhost::renderHostFrame(*effect.instance, effect.input, request.time, kBpm);

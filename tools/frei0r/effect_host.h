@@ -13,6 +13,7 @@
 #include "fxhost/gl/context.h"
 #include "fxhost/plugin/host.h"
 #include "fxhost/gl/input_texture.h"
+#include "fxhost/media/image.h"
 #include "fxhost/plugin/instance.h"
 #include "fxhost/plugin/plugin.h"
 
@@ -44,6 +45,7 @@ private:
     struct Effect {
         std::unique_ptr<fxhost::Instance> instance;
         fxhost::InputTexture input;
+        fxhost::Image picture;  // the frame premultiplied for upload
         std::map<std::uint32_t, float> sent;  // parameter values the instance has
     };
     void reportStateViolations();

@@ -69,8 +69,9 @@ EGLConfig pbufferConfig(EGLDisplay display) {
 
 class EglContext final : public GlContext {
 public:
-    explicit EglContext(const GlContextOptions& options)
-        : display_(hostDisplay(options.surfaceless).display), pbuffer_(!hostDisplay(options.surfaceless).surfaceless) {
+    explicit EglContext(const GlContextOptions& options) : EglContext(options, hostDisplay(options.surfaceless)) {}
+
+    EglContext(const GlContextOptions& options, const HostDisplay& host) : display_(host.display) {
         if (!eglBindAPI(EGL_OPENGL_API)) throw HostError(eglErrorText("eglBindAPI(OpenGL)"));
         const EGLint attributes[] = {
             EGL_CONTEXT_MAJOR_VERSION, options.majorVersion,
@@ -79,7 +80,7 @@ public:
             EGL_CONTEXT_OPENGL_DEBUG, options.debug ? EGL_TRUE : EGL_FALSE,
             EGL_NONE};
         EGLConfig config = EGL_NO_CONFIG_KHR;
-        if (pbuffer_) {
+        if (!host.surfaceless) {
             config = pbufferConfig(display_);
             const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
             surface_ = eglCreatePbufferSurface(display_, config, size);
@@ -130,7 +131,6 @@ private:
     }
 
     EGLDisplay display_;
-    bool pbuffer_;
     EGLSurface surface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
     GlErrorLog errors_;
