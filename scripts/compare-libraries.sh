@@ -5,13 +5,18 @@
 # that must not move pixels: the exit status is 1 when any frame differs beyond the
 # tolerance.
 #   scripts/compare-libraries.sh BEFORE.so AFTER.so [tolerance 0..255, default 0]
-# FX_COMPARE_SIZE (default 320x180) and FX_COMPARE_FRAMES (default 10) set the frames drawn.
+# FX_COMPARE_SIZE (default 320x180) and FX_COMPARE_FRAMES (default 10) set the frames drawn;
+# FX_COMPARE_PARAMS adds NAME=VALUE settings for both sides, for instance "Inertia=0" to
+# compare changes of the analysis passes' float rounding, which the fling of the embers by
+# the body's motion turns into moved ember edges.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: $0 BEFORE.so AFTER.so [tolerance]" >&2; exit 2; }
 before=$1 after=$2 tolerance=${3:-0}
 size=${FX_COMPARE_SIZE:-320x180} frames=${FX_COMPARE_FRAMES:-10}
 build_dir="${FX_BUILD_DIR:-build}"
+extra=()
+for setting in ${FX_COMPARE_PARAMS:-}; do extra+=(--param "$setting"); done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export FX_DEMO_CLOCK=1
@@ -27,7 +32,7 @@ for path in direct:Render_Scale=1:Material=0 half:Render_Scale=3:Material=0 debr
       rm -f "$work/$side"/*.png
       "$build_dir"/tools/ffgl_host --plugin "$lib" --size "$size" --frames "$frames" --out "$work/$side" \
         --param "$scale" --param "$material" --param Studio_3D="$studio" --param Volume_3D="$volume" \
-        >/dev/null 2>&1 || { echo "$name $label: the host failed with $lib"; status=1; }
+        "${extra[@]}" >/dev/null 2>&1 || { echo "$name $label: the host failed with $lib"; status=1; }
     done
     printf '%-7s %-7s ' "$name" "$label"
     "$build_dir"/tools/compare_frames --tolerance "$tolerance" "$work/before" "$work/after" | tail -1 || status=1

@@ -19,21 +19,22 @@ void MaskPass::run(const ffglex::RenderTarget& raw, GLuint framePicture, const M
     ffglex::drawPass(raw, program, quad, {{0, framePicture}});
 }
 
-bool SeparableBlurPass::compile() { return program_.compile(fx::glsl::separable_blur, {{"src", 0}}); }
+bool SeparableBlurPass::compile() {
+    return horizontal_.compile(fx::glsl::separable_blur, {{"src", 0}}) &&
+           vertical_.compile(withDefines(fx::glsl::separable_blur, "#define FX_BLUR_VERTICAL 1\n"), {{"src", 0}});
+}
 
-void SeparableBlurPass::run(const ffglex::RenderTarget& target, GLuint source, Vec2 dir, int passIndex,
+void SeparableBlurPass::run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis,
                             const ffglex::Quad& quad) {
-    if (!program_.valid() || !target.valid()) return;
-    ffglex::Program& program = program_.program();
-    program.setVec2("dir", dir.x, dir.y);
-    program.setFloat("passIndex", static_cast<float>(passIndex));
-    ffglex::drawPass(target, program, quad, {{0, source}});
+    if (!valid() || !target.valid()) return;
+    AnalysisProgram& program = axis == BlurAxis::Horizontal ? horizontal_ : vertical_;
+    ffglex::drawPass(target, program.program(), quad, {{0, source}});
 }
 
 void SeparableBlurPass::runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH,
-                                Vec2 fieldTexel, const ffglex::Quad& quad) {
-    run(blurH, raw.texture(), {fieldTexel.x, 0.0f}, 0, quad);
-    run(raw, blurH.texture(), {0.0f, fieldTexel.y}, 1, quad);
+                                const ffglex::Quad& quad) {
+    run(blurH, raw.texture(), BlurAxis::Horizontal, quad);
+    run(raw, blurH.texture(), BlurAxis::Vertical, quad);
 }
 
 }  // namespace fx::analysis

@@ -32,24 +32,28 @@ private:
     AnalysisProgram program_;
 };
 
+enum class BlurAxis { Horizontal, Vertical };
+
 class SeparableBlurPass {
 public:
     bool compile();
-    void release() { program_.release(); }
-    bool valid() const { return program_.valid(); }
+    void release() {
+        horizontal_.release();
+        vertical_.release();
+    }
+    bool valid() const { return horizontal_.valid() && vertical_.valid(); }
 
-    // One axis: `dir` is one texel along it; passIndex 0 (horizontal) blurs r into g and
-    // b, 1 (vertical) blurs g and b.
-    void run(const ffglex::RenderTarget& target, GLuint source, Vec2 dir, int passIndex,
-             const ffglex::Quad& quad);
+    // One axis: horizontal blurs r into g and b, vertical blurs g and b. The taps step one
+    // texel of `source`, which is the size of `target`.
+    void run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis, const ffglex::Quad& quad);
 
     // Both axes as the frame runs them: `raw` into `blurH` horizontally, then back into
     // `raw` vertically, which then holds the finished field.
-    void runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH, Vec2 fieldTexel,
-                 const ffglex::Quad& quad);
+    void runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH, const ffglex::Quad& quad);
 
 private:
-    AnalysisProgram program_;
+    AnalysisProgram horizontal_;
+    AnalysisProgram vertical_;
 };
 
 }  // namespace fx::analysis

@@ -89,7 +89,7 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     maskUniforms.maskMode = analysis::maskModeFor(optional(params.maskSource), optional(params.scope));
     maskUniforms.lumaKey = params.lumaKey.orElse(0.12f);
     mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
-    blur.runBoth(targets.maskFieldRaw, targets.maskBlurH, fieldTexel, quad);
+    blur.runBoth(targets.maskFieldRaw, targets.maskBlurH, quad);
     maskSmoothing.run(targets.maskField, targets.maskFieldRaw.texture(),
                       analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
 

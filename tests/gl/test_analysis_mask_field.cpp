@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(blurH.create(fieldWidth, fieldHeight, GL_RGBA16F));
         const an::Vec2 texel{1.0f / float(fieldWidth), 1.0f / float(fieldHeight)};
         mask_.run(raw, input.id(), {maxUV, texel, maskMode, lumaKey}, quad_);
-        blur_.runBoth(raw, blurH, texel, quad_);
+        blur_.runBoth(raw, blurH, quad_);
         return readTarget(raw);
     }
 

@@ -59,7 +59,7 @@ protected:
             stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
         const an::Vec2 texel{1.0f / kW, 1.0f / kH};
         mask_.run(raw_, framePicture, {{1, 1}, texel, 0, 0.12f}, quad_);
-        blur_.runBoth(raw_, blurH_, texel, quad_);
+        blur_.runBoth(raw_, blurH_, quad_);
         smoothing_.run(maskField_, raw_.texture(), an::maskFieldAmin(0.8f, kDt), quad_);
         physics_.run(physV_, phys_, maskField_.newest().texture(), {texel, kDt, inertia}, quad_);
         EXPECT_EQ(physV_.index(), phys_.index());
