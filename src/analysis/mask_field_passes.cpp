@@ -19,9 +19,13 @@ void MaskPass::run(const ffglex::RenderTarget& raw, GLuint framePicture, const M
     ffglex::drawPass(raw, program, quad, {{0, framePicture}});
 }
 
+std::string separableBlurText(BlurAxis axis) {
+    return withDefines(fx::glsl::separable_blur, axis == BlurAxis::Vertical ? "#define FX_BLUR_VERTICAL 1\n" : "");
+}
+
 bool SeparableBlurPass::compile() {
-    return horizontal_.compile(fx::glsl::separable_blur, {{"src", 0}}) &&
-           vertical_.compile(withDefines(fx::glsl::separable_blur, "#define FX_BLUR_VERTICAL 1\n"), {{"src", 0}});
+    return horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"src", 0}}) &&
+           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"src", 0}});
 }
 
 void SeparableBlurPass::run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis,

@@ -8,6 +8,8 @@
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
 
+#include <string>
+
 namespace fx::analysis {
 
 struct MaskUniforms {
@@ -33,6 +35,9 @@ private:
 };
 
 enum class BlurAxis { Horizontal, Vertical };
+
+// The blur program's text for one axis.
+std::string separableBlurText(BlurAxis axis);
 
 class SeparableBlurPass {
 public:

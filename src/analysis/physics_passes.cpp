@@ -9,33 +9,27 @@ namespace fx::analysis {
 namespace {
 
 constexpr GLuint kSignalUnit = 3;
+constexpr GLuint kNeighbourUnit = 4;
+
+std::string padDefine() { return "#define FX_SIGNAL_PAD " + std::to_string(kSignalPad) + "\n"; }
 
 }  // namespace
 
-PhysicsBoxes physicsBoxes(int width, int height) {
-    const int b = kPhysicsBorderBand;
-    PhysicsBoxes boxes;
-    if (width <= 2 * b || height <= 2 * b) {
-        boxes.band[0] = {0, 0, width, height};
-        return boxes;
-    }
-    boxes.interior = {b, b, width - 2 * b, height - 2 * b};
-    boxes.band[0] = {0, 0, width, b};
-    boxes.band[1] = {0, height - b, width, b};
-    boxes.band[2] = {0, b, b, height - 2 * b};
-    boxes.band[3] = {width - b, b, b, height - 2 * b};
-    return boxes;
+std::string bodyPhysicsText(bool signalTaps) {
+    return withDefines(fx::glsl::body_physics, signalTaps ? "#define FX_SIGNAL_TAPS 1\n" + padDefine() : "");
 }
 
-std::string bodyPhysicsText(bool signalTaps) {
-    return withDefines(fx::glsl::body_physics, signalTaps ? "#define FX_SIGNAL_TAPS 1\n" : "");
-}
+std::string bodyPhysicsSignalText() { return withDefines(fx::glsl::body_physics_signal, padDefine()); }
 
 bool BodyPhysicsPass::compile() {
     return fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
-           signalTaps_.compile(bodyPhysicsText(true),
-                               {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"signalTex", kSignalUnit}}) &&
-           signalPass_.compile(fx::glsl::body_physics_signal, {{"fieldTex", 0}, {"physVTex", 2}});
+           signalTaps_.compile(bodyPhysicsText(true), {{"fieldTex", 0},
+                                                       {"physTex", 1},
+                                                       {"physVTex", 2},
+                                                       {"signalTex", kSignalUnit},
+                                                       {"neighbourTex", kNeighbourUnit}}) &&
+           signalPass_.compile(bodyPhysicsSignalText(),
+                               {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
 }
 
 void BodyPhysicsPass::release() {
@@ -43,12 +37,15 @@ void BodyPhysicsPass::release() {
     signalTaps_.release();
     signalPass_.release();
     signal_.release();
+    neighbours_.release();
     output_.release();
 }
 
 bool BodyPhysicsPass::signalReady(int width, int height) {
-    if (signal_.valid() && signal_.width() == width && signal_.height() == height) return true;
-    return signal_.create(width, height, GL_RGBA32F);
+    const int w = width + 2 * kSignalPad, h = height + 2 * kSignalPad;
+    if (signal_.valid() && signal_.width() == w && signal_.height() == h) return true;
+    neighbours_.release();
+    return signal_.create(w, h, GL_RGBA32F) && neighbours_.create(w, h, GL_RGBA16F);
 }
 
 bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
@@ -56,18 +53,21 @@ bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLui
     const ffglex::RenderTarget& target = physV.older();
     const GLuint lastVelocity = phys.newest().texture();
     const GLuint lastSpring = physV.newest().texture();
-    if (taps == PhysicsTaps::FieldEverywhere || !signalReady(target.width(), target.height()))
+    const bool signal = taps == PhysicsTaps::Signal && signalReady(target.width(), target.height()) &&
+                        output_.draw(signal_, neighbours_, signalPass_.program(), quad,
+                                     {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+    if (!signal)
         return output_.draw(target, phys.older(), fieldTaps_.program(), quad,
                             {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
-
-    ffglex::drawPass(signal_, signalPass_.program(), quad, {{0, maskField}, {2, lastSpring}});
-    const PhysicsBoxes boxes = physicsBoxes(target.width(), target.height());
-    return output_.draw(target, phys.older(), signalTaps_.program(), quad,
-                        {{0, maskField}, {1, lastVelocity}, {2, lastSpring}, {kSignalUnit, signal_.texture()}},
-                        {boxes.interior}) &&
-           output_.draw(target, phys.older(), fieldTaps_.program(), quad,
-                        {{0, maskField}, {1, lastVelocity}, {2, lastSpring}},
-                        {boxes.band[0], boxes.band[1], boxes.band[2], boxes.band[3]});
+    ffglex::Program& program = signalTaps_.program();
+    program.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
+                    1.0f / static_cast<float>(signal_.height()));
+    return output_.draw(target, phys.older(), program, quad,
+                        {{0, maskField},
+                         {1, lastVelocity},
+                         {2, lastSpring},
+                         {kSignalUnit, signal_.texture()},
+                         {kNeighbourUnit, neighbours_.texture()}});
 }
 
 void BodyPhysicsPass::run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,

@@ -18,33 +18,28 @@ struct PhysicsUniforms {
     float inertia = 1.0f;     // "Inertia"
 };
 
-// The field grid split for the body physics: the interior, where the window's taps read
-// the signal pass's differences, and the border band around it (bottom, top, left, right),
-// where a tap's footprint can reach the clamp at the grid's edge and the taps read the
-// mask field itself. A grid too small for an interior is all band.
-constexpr int kPhysicsBorderBand = 4;  // texels; the taps reach 3.5 texels from their texel
-struct PhysicsBoxes {
-    ffglex::PixelBox interior;
-    ffglex::PixelBox band[4];
-};
-PhysicsBoxes physicsBoxes(int width, int height);
+// Which taps the physics program reads: the signal pass's, or the mask field and last
+// frame's targets themselves (the reference).
+enum class PhysicsTaps { Signal, Field };
 
-// Which taps the physics program reads: the signal pass's differences inside and the
-// mask field in the border band, or the mask field everywhere (the reference).
-enum class PhysicsTaps { SignalInside, FieldEverywhere };
+// How far the signal pass's grid reaches beyond the field grid on every side: the window's
+// taps reach 3 texels out and a filtered read one more.
+constexpr int kSignalPad = 4;
 
-// The physics program's text: window taps from the signal pass (`signalTaps`) or from the
-// mask field.
+// The physics program's text: taps from the signal pass (`signalTaps`) or from the mask
+// field and last frame's targets; and the signal pass's text.
 std::string bodyPhysicsText(bool signalTaps);
+std::string bodyPhysicsSignalText();
 
 // Optical-flow body velocity and the damped spring it drives, drawn once into two
 // targets: physV.older() (spring velocity, signal memory) and phys.older() (body
 // velocity, displacement). The two pairs act as one: both are flipped after the draw,
 // so their indices stay equal, and both are counted;
 // `warm` comes from `phys`, whose counter is the shared one. Restarting the warm-up (at
-// allocation) is the caller's. First a signal pass stores the signal's differences per
-// texel (RGBA32F, a target of its own made at the grid's size) so that each of the 25
-// window taps reads one texel instead of six.
+// allocation) is the caller's. First a signal pass stores, on the field grid grown by
+// kSignalPad, the signal's differences (RGBA32F) and the neighbours' velocity and mask
+// (RGBA16F), so each of the 25 window taps reads one texel instead of six and each of the
+// 8 neighbours one instead of two.
 class BodyPhysicsPass {
 public:
     bool compile();
@@ -52,21 +47,22 @@ public:
     bool valid() const { return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid(); }
 
     // Reads the newest mask field (unit 0), phys.newest() (unit 1), physV.newest()
-    // (unit 2), and the signal differences (unit 3).
+    // (unit 2), and the signal pass's targets (units 3 and 4).
     void run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const PhysicsUniforms& uniforms,
-             const ffglex::Quad& quad, PhysicsTaps taps = PhysicsTaps::SignalInside);
+             const ffglex::Quad& quad, PhysicsTaps taps = PhysicsTaps::Signal);
 
 private:
-    // The signal target at the grid's size; false when it cannot be made (the field taps
-    // then serve everywhere).
+    // The signal pass's targets for a grid of this size; false when they cannot be made
+    // (the field taps then serve).
     bool signalReady(int width, int height);
     bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const ffglex::Quad& quad,
               PhysicsTaps taps);
 
-    AnalysisProgram fieldTaps_;   // every tap from the mask field: the border band
-    AnalysisProgram signalTaps_;  // taps from the signal differences: the interior
+    AnalysisProgram fieldTaps_;   // every tap from the mask field and last frame's targets
+    AnalysisProgram signalTaps_;  // taps from the signal pass
     AnalysisProgram signalPass_;
-    ffglex::RenderTarget signal_;
+    ffglex::RenderTarget signal_;      // differences, RGBA32F
+    ffglex::RenderTarget neighbours_;  // velocity and mask, RGBA16F
     ffglex::TwoTargetPass output_;
 };
 

@@ -13,8 +13,7 @@ void attach(GLuint first, GLuint second) {
 }  // namespace
 
 bool TwoTargetPass::draw(const RenderTarget& first, const RenderTarget& second, const Program& program,
-                         const Quad& quad, std::initializer_list<TextureOnUnit> textures,
-                         std::initializer_list<PixelBox> boxes) {
+                         const Quad& quad, std::initializer_list<TextureOnUnit> textures) {
     if (!first.valid() || !second.valid() || first.width() != second.width() || first.height() != second.height())
         return false;
     const bool made = !framebuffer_.valid();
@@ -32,16 +31,7 @@ bool TwoTargetPass::draw(const RenderTarget& first, const RenderTarget& second, 
         ScopedViewport viewport(0, 0, first.width(), first.height());
         ScopedShaderBinding boundProgram(program.id());
         ScopedTextureUnits boundTextures(textures);
-        if (boxes.size() == 0) {
-            quad.draw();
-        } else {
-            ScopedScissorTest scissor;
-            for (const PixelBox& box : boxes) {
-                if (box.empty()) continue;
-                glScissor(box.x, box.y, box.width, box.height);
-                quad.draw();
-            }
-        }
+        quad.draw();
     }
     attach(0, 0);
     return complete;

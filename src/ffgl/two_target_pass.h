@@ -9,20 +9,13 @@
 
 namespace ffglex {
 
-// A rectangle of target pixels.
-struct PixelBox {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-};
-
 class TwoTargetPass {
 public:
-    // Draws into `first` (location 0) and `second` (location 1), which must have the
-    // same size: the whole targets, or only the given boxes (under the scissor test; empty
-    // boxes are skipped). False, drawing nothing, when the framebuffer cannot be made
+    // Draws into the whole of `first` (location 0) and `second` (location 1), which must
+    // have the same size. False, drawing nothing, when the framebuffer cannot be made
     // complete.
     bool draw(const RenderTarget& first, const RenderTarget& second, const Program& program, const Quad& quad,
-              std::initializer_list<TextureOnUnit> textures, std::initializer_list<PixelBox> boxes = {});
+              std::initializer_list<TextureOnUnit> textures);
     void release() { framebuffer_.reset(); }
 
 private:

@@ -5,10 +5,14 @@
 // acceleration. One draw writes both results: the spring velocity and this frame's
 // signal (physVTex, output 0), the body velocity and the spring displacement (physField,
 // output 1).
-// With FX_SIGNAL_TAPS 1 each window tap reads the signal pass's differences (one read in
-// place of six); exact where no tap's footprint reaches the clamp at the grid's border.
+// With FX_SIGNAL_TAPS 1 the taps read the signal pass (body_physics_signal.glsl): each
+// window tap one texel in place of six, each neighbour one in place of two, the same
+// values to float rounding.
 #ifndef FX_SIGNAL_TAPS
 #define FX_SIGNAL_TAPS 0
+#endif
+#ifndef FX_SIGNAL_PAD
+#define FX_SIGNAL_PAD 4
 #endif
 in vec2 uv;
 layout(location = 0) out vec4 springOut;
@@ -22,7 +26,9 @@ uniform float dt;
 uniform float warm;
 uniform float inertia;
 #if FX_SIGNAL_TAPS
-uniform sampler2D signalTex;  // this frame's signal differences (body_physics_signal)
+uniform sampler2D signalTex;     // the signal pass's differences
+uniform sampler2D neighbourTex;  // the signal pass's velocity and mask
+uniform vec2 signalTexel;        // one texel of the signal pass's (padded) grid
 #endif
 
 const float kStiffness = 101.0;                    // about 1.6 Hz
@@ -32,16 +38,34 @@ const float kTwoPi = 6.28318530718;
 float signalOf(vec4 f) { return 0.75 * f.g + 0.25 * f.a; }
 float signalAt(vec2 p) { return signalOf(texture(fieldTex, p)); }
 
-// One window tap at q: the signal's differences across two texels in x and y (rg) and its
-// change since last frame (b).
-vec3 windowTap(vec2 q, vec2 e) {
 #if FX_SIGNAL_TAPS
-    return texture(signalTex, q).rgb;
+// This texel's centre on the signal pass's grid.
+vec2 signalCentre() { return (gl_FragCoord.xy + float(FX_SIGNAL_PAD)) * signalTexel; }
+#endif
+
+// The window tap (i, j), 1.5 texels apart: the signal's differences across two texels in x
+// and y (rg) and its change since last frame (b).
+vec3 windowTap(vec2 ij) {
+#if FX_SIGNAL_TAPS
+    return texture(signalTex, signalCentre() + ij * 1.5 * signalTexel).rgb;
 #else
+    vec2 e = fieldTexel;
+    vec2 q = uv + ij * e * 1.5;
     vec4 vq = texture(physVTex, q);
     return vec3(signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0)),
                 signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y)),
                 signalAt(q) - (0.75 * vq.b + 0.25 * vq.a));
+#endif
+}
+
+// The neighbour 2.5 texels away along `dir`: last frame's body velocity (rg) and the soft
+// mask (b).
+vec3 neighbour(vec2 dir) {
+#if FX_SIGNAL_TAPS
+    return texture(neighbourTex, signalCentre() + dir * 2.5 * signalTexel).rgb;
+#else
+    vec2 q = uv + dir * fieldTexel * 2.5;
+    return vec3(texture(physTex, q).rg, texture(fieldTex, q).g);
 #endif
 }
 
@@ -55,8 +79,7 @@ void main() {
     float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
     for (int j = -2; j <= 2; ++j) {
         for (int i = -2; i <= 2; ++i) {
-            vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
-            vec3 tap = windowTap(q, e);
+            vec3 tap = windowTap(vec2(float(i), float(j)));
             vec2 g = tap.xy / (2.0 * e);
             float t = tap.z / dt;
             float w = exp(-float(i * i + j * j) * 0.25);
@@ -84,9 +107,9 @@ void main() {
     float nbrWeights = 0.0;
     for (int k = 0; k < 8; ++k) {
         float an = kTwoPi * float(k) / 8.0;
-        vec2 q = uv + vec2(cos(an), sin(an)) * e * 2.5;
-        float wm = 0.3 + texture(fieldTex, q).g;
-        nbr += texture(physTex, q).rg * wm;
+        vec3 n = neighbour(vec2(cos(an), sin(an)));
+        float wm = 0.3 + n.b;
+        nbr += n.rg * wm;
         nbrWeights += wm;
     }
     nbr /= max(nbrWeights, 2.4);

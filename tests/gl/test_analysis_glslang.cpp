@@ -18,6 +18,8 @@ namespace {
 namespace an = fx::analysis;
 
 const std::string kSignalTapsPhysics = an::bodyPhysicsText(true);
+const std::string kSignalPass = an::bodyPhysicsSignalText();
+const std::string kVerticalBlur = an::separableBlurText(an::BlurAxis::Vertical);
 const std::string kStabTexels = an::withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n");
 
 const struct {
@@ -28,6 +30,7 @@ const struct {
     {"fullscreen_vertex", fx::glsl::fullscreen_vertex, fxtest::GlslStage::Vertex},
     {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
     {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
+    {"separable_blur vertical", kVerticalBlur.c_str(), fxtest::GlslStage::Fragment},
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
     {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
@@ -35,7 +38,7 @@ const struct {
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
     {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
     {"body_physics signal taps", kSignalTapsPhysics.c_str(), fxtest::GlslStage::Fragment},
-    {"body_physics_signal", fx::glsl::body_physics_signal, fxtest::GlslStage::Fragment},
+    {"body_physics_signal", kSignalPass.c_str(), fxtest::GlslStage::Fragment},
     {"inertia_lowpass", fx::glsl::inertia_lowpass, fxtest::GlslStage::Fragment},
 };
 
@@ -85,7 +88,8 @@ void expectCompilesWithUnits(std::vector<std::pair<const char*, SamplerUnits>> p
 
 TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits) {
     expectCompilesWithUnits<an::MaskPass>({{"mask_field", {{"inputTexture", 0}}}});
-    expectCompilesWithUnits<an::SeparableBlurPass>({{"separable_blur", {{"src", 0}}}});
+    expectCompilesWithUnits<an::SeparableBlurPass>(
+        {{"separable_blur", {{"src", 0}}}, {"separable_blur vertical", {{"src", 0}}}});
     expectCompilesWithUnits<an::InputStabilisationPass>(
         {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
          {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});
@@ -95,8 +99,9 @@ TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits)
         {{"motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}});
     expectCompilesWithUnits<an::BodyPhysicsPass>(
         {{"body_physics", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
-         {"body_physics signal taps", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"signalTex", 3}}},
-         {"body_physics_signal", {{"fieldTex", 0}, {"physVTex", 2}}}});
+         {"body_physics signal taps",
+          {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"signalTex", 3}, {"neighbourTex", 4}}},
+         {"body_physics_signal", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}}});
     expectCompilesWithUnits<an::InertiaLowpassPass>({{"inertia_lowpass", {{"physTex", 0}}}});
 }
 

@@ -219,36 +219,6 @@ TEST_F(AnalysisPhysicsTest, ValuesStayInsideTheirClampsUnderViolentMotion) {
     EXPECT_GT(maxDisplacement, 0.079f) << "the displacement was driven into its clamp";
 }
 
-// The grid's split between the signal taps and the border band: every texel in exactly
-// one box, the band as wide as the taps reach.
-TEST(PhysicsBoxes, CoverTheGridOnceWithTheBandAtTheBorder) {
-    const struct {
-        int width, height;
-        bool interior;
-    } cases[] = {{480, 64, true}, {480, 16, true}, {9, 9, true}, {8, 20, false}, {480, 8, false}, {1, 1, false}};
-    for (const auto& c : cases) {
-        const an::PhysicsBoxes boxes = an::physicsBoxes(c.width, c.height);
-        EXPECT_EQ(!boxes.interior.empty(), c.interior) << c.width << "x" << c.height;
-        std::vector<int> cover(size_t(c.width * c.height), 0);
-        auto paint = [&](const ffglex::PixelBox& box, bool inside) {
-            for (int y = box.y; y < box.y + box.height; ++y)
-                for (int x = box.x; x < box.x + box.width; ++x) {
-                    ASSERT_TRUE(x >= 0 && y >= 0 && x < c.width && y < c.height) << c.width << "x" << c.height;
-                    ++cover[size_t(y * c.width + x)];
-                    const int edge = std::min({x, y, c.width - 1 - x, c.height - 1 - y});
-                    if (inside) {
-                        EXPECT_GE(edge, an::kPhysicsBorderBand) << x << "," << y;
-                    } else if (c.interior) {
-                        EXPECT_LT(edge, an::kPhysicsBorderBand) << x << "," << y;
-                    }
-                }
-        };
-        paint(boxes.interior, true);
-        for (const ffglex::PixelBox& band : boxes.band) paint(band, false);
-        for (int count : cover) ASSERT_EQ(count, 1) << c.width << "x" << c.height;
-    }
-}
-
 // The physics with the signal pass against the physics reading every tap from the mask
 // field, each fed back on itself, over a run of frames of a figure that moves across the
 // grid's borders: both physics targets, every texel, the border band included.
@@ -297,7 +267,7 @@ TEST_F(PhysicsTapsTest, SignalTapsGiveTheFieldTapsValuesEverywhere) {
     for (int f = 0; f < 24; ++f) {
         frame(figure(f), 1.5f);
         physics_.run(physVRef_, physRef_, maskField_.newest().texture(), {texel, kDt, 1.5f}, quad_,
-                     an::PhysicsTaps::FieldEverywhere);
+                     an::PhysicsTaps::Field);
         const Image targets[2][2] = {{readTarget(phys_.newest()), readTarget(physRef_.newest())},
                                      {readTarget(physV_.newest()), readTarget(physVRef_.newest())}};
         for (int t = 0; t < 2; ++t)
