@@ -25,11 +25,9 @@ void main() {
 #endif
     float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
     float a = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
-    vec3 colour = vec3(0.0);
-    if (c.a > 0.02) {
-        colour = c.rgb / c.a;
-    } else if (p.a > 1e-3) {
-        colour = p.rgb / p.a;
-    }
+    // The current colour, else the last one, else black: one division either way.
+    bool current = c.a > 0.02;
+    vec4 from = current ? c : p;
+    vec3 colour = current || p.a > 1e-3 ? from.rgb / from.a : vec3(0.0);
     fragColor = vec4(colour * a, a);
 }
