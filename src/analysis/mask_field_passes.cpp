@@ -1,6 +1,7 @@
 #include "analysis/mask_field_passes.h"
 
 #include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
 
 #include <embedded_shaders.h>
 
@@ -24,14 +25,16 @@ std::string separableBlurText(BlurAxis axis) {
 }
 
 bool SeparableBlurPass::compile() {
+    if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
     return horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"src", 0}}) &&
-           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"src", 0}});
+           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"src", 0}}) && nearest_.valid();
 }
 
 void SeparableBlurPass::run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis,
                             const ffglex::Quad& quad) {
     if (!valid() || !target.valid()) return;
     AnalysisProgram& program = axis == BlurAxis::Horizontal ? horizontal_ : vertical_;
+    ffglex::ScopedSamplerBinding wholeTexels(0, nearest_.id());
     ffglex::drawPass(target, program.program(), quad, {{0, source}});
 }
 

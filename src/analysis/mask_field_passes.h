@@ -45,8 +45,9 @@ public:
     void release() {
         horizontal_.release();
         vertical_.release();
+        nearest_.reset();
     }
-    bool valid() const { return horizontal_.valid() && vertical_.valid(); }
+    bool valid() const { return horizontal_.valid() && vertical_.valid() && nearest_.valid(); }
 
     // One axis: horizontal blurs r into g and b, vertical blurs g and b. The taps step one
     // texel of `source`, which is the size of `target`.
@@ -59,6 +60,7 @@ public:
 private:
     AnalysisProgram horizontal_;
     AnalysisProgram vertical_;
+    ffglex::Sampler nearest_;  // the taps read whole texels
 };
 
 }  // namespace fx::analysis

@@ -1,6 +1,7 @@
 #include "analysis/physics_passes.h"
 
 #include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
 
 #include <embedded_shaders.h>
 
@@ -22,7 +23,8 @@ std::string bodyPhysicsText(bool signalTaps) {
 std::string bodyPhysicsSignalText() { return withDefines(fx::glsl::body_physics_signal, padDefine()); }
 
 bool BodyPhysicsPass::compile() {
-    return fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
+    if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
+    return nearest_.valid() && fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
            signalTaps_.compile(bodyPhysicsText(true), {{"fieldTex", 0},
                                                        {"physTex", 1},
                                                        {"physVTex", 2},
@@ -39,6 +41,7 @@ void BodyPhysicsPass::release() {
     signal_.release();
     neighbours_.release();
     output_.release();
+    nearest_.reset();
 }
 
 bool BodyPhysicsPass::signalReady(int width, int height) {
@@ -48,14 +51,20 @@ bool BodyPhysicsPass::signalReady(int width, int height) {
     return signal_.create(w, h, GL_RGBA32F) && neighbours_.create(w, h, GL_RGBA16F);
 }
 
+bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring,
+                                 const ffglex::Quad& quad) {
+    const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}, {2, nearest_.id()}};
+    return output_.draw(signal_, neighbours_, signalPass_.program(), quad,
+                        {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+}
+
 bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
                            const ffglex::Quad& quad, PhysicsTaps taps) {
     const ffglex::RenderTarget& target = physV.older();
     const GLuint lastVelocity = phys.newest().texture();
     const GLuint lastSpring = physV.newest().texture();
     const bool signal = taps == PhysicsTaps::Signal && signalReady(target.width(), target.height()) &&
-                        output_.draw(signal_, neighbours_, signalPass_.program(), quad,
-                                     {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+                        drawSignal(maskField, lastVelocity, lastSpring, quad);
     if (!signal)
         return output_.draw(target, phys.older(), fieldTaps_.program(), quad,
                             {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});

@@ -44,7 +44,7 @@ class BodyPhysicsPass {
 public:
     bool compile();
     void release();
-    bool valid() const { return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid(); }
+    bool valid() const { return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid() && nearest_.valid(); }
 
     // Reads the newest mask field (unit 0), phys.newest() (unit 1), physV.newest()
     // (unit 2), and the signal pass's targets (units 3 and 4).
@@ -57,6 +57,7 @@ private:
     bool signalReady(int width, int height);
     bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const ffglex::Quad& quad,
               PhysicsTaps taps);
+    bool drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring, const ffglex::Quad& quad);
 
     AnalysisProgram fieldTaps_;   // every tap from the mask field and last frame's targets
     AnalysisProgram signalTaps_;  // taps from the signal pass
@@ -64,6 +65,7 @@ private:
     ffglex::RenderTarget signal_;      // differences, RGBA32F
     ffglex::RenderTarget neighbours_;  // velocity and mask, RGBA16F
     ffglex::TwoTargetPass output_;
+    ffglex::Sampler nearest_;  // the signal pass reads whole texels
 };
 
 // The spring displacement low-passed once per frame for large outputs (nine taps on a

@@ -11,7 +11,7 @@
 
 namespace ffglex {
 
-enum class GlKind { Texture, Framebuffer, Program, Buffer, VertexArray, Query, Count };
+enum class GlKind { Texture, Framebuffer, Program, Buffer, VertexArray, Query, Sampler, Count };
 
 // Number of live objects of one kind made through these owners, process-wide.
 int liveGlObjects(GlKind kind);
@@ -49,6 +49,12 @@ template <>
 struct GlTraits<GlKind::Query> {
     static GLuint create() { GLuint id = 0; glGenQueries(1, &id); return id; }
     static void destroy(GLuint id) { glDeleteQueries(1, &id); }
+};
+
+template <>
+struct GlTraits<GlKind::Sampler> {
+    static GLuint create() { GLuint id = 0; glGenSamplers(1, &id); return id; }
+    static void destroy(GLuint id) { glDeleteSamplers(1, &id); }
 };
 
 template <GlKind Kind>
@@ -99,5 +105,10 @@ using Framebuffer = GlObject<GlKind::Framebuffer>;
 using Buffer = GlObject<GlKind::Buffer>;
 using VertexArray = GlObject<GlKind::VertexArray>;
 using Query = GlObject<GlKind::Query>;
+using Sampler = GlObject<GlKind::Sampler>;
+
+// A sampler reading the nearest texel, clamped to the edge: exact texels through
+// texture(), which costs a software renderer far less than a filtered read or texelFetch.
+Sampler nearestTexelSampler();
 
 }  // namespace ffglex

@@ -76,6 +76,19 @@ private:
     GLuint unit_;
 };
 
+// Binds a sampler object on a unit, overriding its texture's sampling; at scope end the unit
+// has no sampler again.
+class ScopedSamplerBinding {
+public:
+    ScopedSamplerBinding(GLuint unit, GLuint sampler) : unit_(unit) { glBindSampler(unit_, sampler); }
+    ~ScopedSamplerBinding() { glBindSampler(unit_, 0); }
+    ScopedSamplerBinding(const ScopedSamplerBinding&) = delete;
+    ScopedSamplerBinding& operator=(const ScopedSamplerBinding&) = delete;
+
+private:
+    GLuint unit_;
+};
+
 class Scoped2DTextureBinding : public ScopedTextureBinding {
 public:
     explicit Scoped2DTextureBinding(GLuint texture, GLuint unit = 0)

@@ -1,7 +1,8 @@
 #version 410 core
 // The signal pass before the body physics, on the field grid grown by FX_SIGNAL_PAD texels
 // on every side. Per texel of field index i (which may lie outside the grid), with every
-// read clamped to the grid as the texture unit clamps a filtered read:
+// read clamped to the grid as the texture unit clamps a filtered read (the inputs are read
+// through a nearest-texel sampler clamped to the edge):
 //   output 0: the differences of the signal (soft mask plus a little luma) across two
 //     texels in x (r) and y (g), and the signal's change since last frame (b);
 //   output 1: last frame's body velocity (rg) and the soft mask (b).
@@ -21,14 +22,13 @@ uniform sampler2D physVTex;  // last frame's signal memory (b mask, a luma)
 float signalOf(vec4 f) { return 0.75 * f.g + 0.25 * f.a; }
 
 void main() {
-    ivec2 last = textureSize(fieldTex, 0) - 1;
-    ivec2 i = ivec2(gl_FragCoord.xy) - FX_SIGNAL_PAD;
-    ivec2 p = clamp(i, ivec2(0), last);
-#define SIGNAL_AT(x, y) signalOf(texelFetch(fieldTex, clamp(ivec2(x, y), ivec2(0), last), 0))
-    vec4 field = texelFetch(fieldTex, p, 0);
-    vec4 memory = texelFetch(physVTex, p, 0);
-    signalOut = vec4(SIGNAL_AT(i.x + 1, p.y) - SIGNAL_AT(i.x - 1, p.y),
-                     SIGNAL_AT(p.x, i.y + 1) - SIGNAL_AT(p.x, i.y - 1),
+    vec2 texel = 1.0 / vec2(textureSize(fieldTex, 0));
+    // This texel's centre on the field grid, outside it where the padding lies.
+    vec2 p = (gl_FragCoord.xy - float(FX_SIGNAL_PAD)) * texel;
+#define SIGNAL_AT(dx, dy) signalOf(texture(fieldTex, p + vec2(dx, dy) * texel))
+    vec4 field = texture(fieldTex, p);
+    vec4 memory = texture(physVTex, p);
+    signalOut = vec4(SIGNAL_AT(1.0, 0.0) - SIGNAL_AT(-1.0, 0.0), SIGNAL_AT(0.0, 1.0) - SIGNAL_AT(0.0, -1.0),
                      signalOf(field) - (0.75 * memory.b + 0.25 * memory.a), 0.0);
-    neighbourOut = vec4(texelFetch(physTex, p, 0).rg, field.g, 0.0);
+    neighbourOut = vec4(texture(physTex, p).rg, field.g, 0.0);
 }

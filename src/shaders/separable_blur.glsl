@@ -3,7 +3,8 @@
 // sigma 2 texels) into g and a large one (15 taps at a stride of 3, sigma 12 texels) into
 // b. The horizontal pass (FX_BLUR_VERTICAL 0) blurs the mask (r) into both; the vertical
 // pass (FX_BLUR_VERTICAL 1) blurs g and b further. r and a pass through. Every tap lies on
-// a texel centre, so each reads its texel directly, clamped at the grid's border.
+// a texel centre and `src` is read through a nearest-texel sampler clamped to the edge, so
+// each tap is its texel exactly, the grid's border texel beyond the border.
 #ifndef FX_BLUR_VERTICAL
 #define FX_BLUR_VERTICAL 0
 #endif
@@ -21,16 +22,18 @@ const ivec2 kStep = ivec2(1, 0);
 #define LARGE_OF(s) s.r
 #endif
 
+// The texel `steps` texels from this one along the axis.
+vec4 tap(int steps, vec2 texel) { return texture(src, (gl_FragCoord.xy + vec2(kStep * steps)) * texel); }
+
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 last = textureSize(src, 0) - 1;
-    vec4 c = texelFetch(src, p, 0);
+    vec2 texel = 1.0 / vec2(textureSize(src, 0));
+    vec4 c = tap(0, texel);
 
     float smallSum = 0.0;
     float smallWeights = 0.0;
     for (int i = -4; i <= 4; ++i) {
         float w = exp(-float(i * i) / 8.0);
-        vec4 s = texelFetch(src, clamp(p + kStep * i, ivec2(0), last), 0);
+        vec4 s = tap(i, texel);
         smallSum += w * SMALL_OF(s);
         smallWeights += w;
     }
@@ -39,7 +42,7 @@ void main() {
     float largeWeights = 0.0;
     for (int i = -7; i <= 7; ++i) {
         float w = exp(-float(i * i) / 32.0);
-        vec4 s = texelFetch(src, clamp(p + kStep * (3 * i), ivec2(0), last), 0);
+        vec4 s = tap(3 * i, texel);
         largeSum += w * LARGE_OF(s);
         largeWeights += w;
     }

@@ -16,10 +16,11 @@ using fxhost::HostBindings;
 
 // GL objects a leak case makes; deleted after the check has unbound them.
 struct LeakObjects {
-    std::vector<GLuint> textures, buffers, vertexArrays, framebuffers, programs;
+    std::vector<GLuint> textures, buffers, vertexArrays, framebuffers, programs, samplers;
 
     ~LeakObjects() {
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        glDeleteSamplers(static_cast<GLsizei>(samplers.size()), samplers.data());
         glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
         glDeleteVertexArrays(static_cast<GLsizei>(vertexArrays.size()), vertexArrays.data());
         glDeleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
@@ -29,6 +30,7 @@ struct LeakObjects {
     GLuint buffer() { return make(glGenBuffers, buffers); }
     GLuint vertexArray() { return make(glGenVertexArrays, vertexArrays); }
     GLuint framebuffer() { return make(glGenFramebuffers, framebuffers); }
+    GLuint sampler() { return make(glGenSamplers, samplers); }
     GLuint program() {
         const GLuint vs = shader(GL_VERTEX_SHADER, "#version 410 core\nvoid main() { gl_Position = vec4(0); }\n");
         const GLuint fs = shader(GL_FRAGMENT_SHADER, "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n");
@@ -127,6 +129,7 @@ const LeakCase kLeaks[] = {
          bindTexture(o, GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(units - 1));
      },
      "to GL_TEXTURE_CUBE_MAP on unit "},
+    {"sampler on unit 2", [](LeakObjects& o) { glBindSampler(2, o.sampler()); }, "bound on unit 2"},
     {"draw framebuffer", [](LeakObjects& o) { glBindFramebuffer(GL_DRAW_FRAMEBUFFER, o.framebuffer()); },
      "draw framebuffer"},
     {"read framebuffer", [](LeakObjects& o) { glBindFramebuffer(GL_READ_FRAMEBUFFER, o.framebuffer()); },

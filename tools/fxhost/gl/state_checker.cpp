@@ -165,6 +165,11 @@ void GlStateChecker::checkTextureUnits(const std::string& call) {
                              std::to_string(unit));
             glBindTexture(t.target, 0);
         }
+        GLint sampler = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        if (sampler == 0) continue;
+        record(call, "sampler " + std::to_string(sampler) + " bound on unit " + std::to_string(unit));
+        glBindSampler(static_cast<GLuint>(unit), 0);
     }
     glActiveTexture(static_cast<GLenum>(activeUnit));
 }

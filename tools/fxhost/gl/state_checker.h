@@ -1,7 +1,8 @@
 // Checks, after a call into the plug-in, that the GL state is what a host expects back:
 // the plug-in's side of the contract (no program, unit 0 active, no texture on any unit
-// and target, no buffers, vertex array 0, default blending, depth, culling, polygon mode
-// and colour mask) and the host's own framebuffer bindings and viewport as at the call.
+// and target and no sampler on any unit, no buffers, vertex array 0, default blending,
+// depth, culling, polygon mode and colour mask) and the host's own framebuffer bindings
+// and viewport as at the call.
 #pragma once
 
 #include <array>
