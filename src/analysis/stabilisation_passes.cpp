@@ -1,13 +1,15 @@
 #include "analysis/stabilisation_passes.h"
 
 #include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
 
 #include <embedded_shaders.h>
 
 namespace fx::analysis {
 
 bool InputStabilisationPass::compile() {
-    return sampled_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}}) &&
+    if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
+    return nearest_.valid() && sampled_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}}) &&
            texels_.compile(withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n"),
                            {{"inputTexture", 0}, {"prevTex", 1}});
 }
@@ -18,6 +20,8 @@ GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, boo
     ffglex::Program& program = (inputSize ? texels_ : sampled_).program();
     program.setFloat("amin", amin);
     program.setFloat("warm", stab.warm());
+    const GLuint sampler = inputSize ? nearest_.id() : 0;
+    const ffglex::ScopedSamplerBinding ownTexels[] = {{0, sampler}, {1, sampler}};
     ffglex::drawPass(stab.older(), program, quad, {{0, hostInput}, {1, stab.newest().texture()}});
     stab.flip();
     stab.countPass();

@@ -18,8 +18,9 @@ public:
     void release() {
         sampled_.release();
         texels_.release();
+        nearest_.reset();
     }
-    bool valid() const { return sampled_.valid() && texels_.valid(); }
+    bool valid() const { return sampled_.valid() && texels_.valid() && nearest_.valid(); }
 
     // Reads the host's input (unit 0) and stab.newest() (unit 1), writes stab.older(),
     // flips and counts. `inputSize`: the stab targets are as large as the input texture,
@@ -31,6 +32,7 @@ public:
 private:
     AnalysisProgram sampled_;
     AnalysisProgram texels_;
+    ffglex::Sampler nearest_;  // the texels variant reads whole texels
 };
 
 // Mask-field stabilisation on the field grid: each channel of the blurred field smoothed

@@ -65,6 +65,7 @@ void EffectStage::release() {
     outputCopy_.release();
     outputCopyFailed_ = false;
     scatter_.release();
+    wholeTexels_.reset();
 }
 
 bool EffectStage::outputCopyReady() {
@@ -253,6 +254,8 @@ OutputPath EffectStage::runMain(const FrameContext& context, const EffectProgram
     ffglex::Program& main = *programs.main;
     ffglex::TextureUnitList units;
     bindMainInputs(context, output, main, units);
+    if (!wholeTexels_.valid()) wholeTexels_ = ffglex::nearestTexelSampler();
+    const ffglex::ScopedSamplerBinding scatterTexels(kScatterTex.unit, wholeTexels_.id());
     drawMain(context, output, main, units, hooks);
     return output.path;
 }

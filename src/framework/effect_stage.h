@@ -77,6 +77,7 @@ private:
     ffglex::Program echoCapture_;
     ffglex::Program outputCopy_;
     ScatterPass scatter_;
+    ffglex::Sampler wholeTexels_;  // the main pass reads the scatter picture unfiltered
     bool scatterDrawn_ = false;  // this frame's scatter pass ran
     bool outputCopyFailed_ = false;
     float stateDt_ = kDefaultInterval;  // this frame's state interval, sent to the main pass too

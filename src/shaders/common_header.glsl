@@ -50,12 +50,14 @@ vec4 stateAt(vec2 p) { return texture(stateTex, clamp(p, 0.0, 1.0)); }
 vec4 stateCell(vec2 p) { return fxCellFetch(stateTex, p); }
 vec4 preAt(vec2 p) { return texture(preTex, clamp(p, 0.0, 1.0)); }
 vec4 preCell(vec2 p) { return fxCellFetch(preTex, p); }
+// The scatter picture's pixel under p. The main pass reads it through a nearest-texel
+// sampler, so the read at the pixel's centre is its texel, unfiltered.
 vec4 scatterAt(vec2 p) {
     ivec2 size = textureSize(scatterTex, 0);
     int margin = int(fxScatterMargin);
     ivec2 picture = max(size - 2 * margin, ivec2(1));
-    return texelFetch(scatterTex, clamp(ivec2(clamp(p, 0.0, 1.0) * vec2(picture)), ivec2(0), picture - 1) + margin, 0) *
-           scatterOn;
+    ivec2 pixel = clamp(ivec2(clamp(p, 0.0, 1.0) * vec2(picture)), ivec2(0), picture - 1) + margin;
+    return texture(scatterTex, (vec2(pixel) + 0.5) / vec2(size)) * scatterOn;
 }
 
 #define PI 3.14159265359

@@ -17,8 +17,9 @@ uniform float warm;         // 0 while the history is not trusted yet
 
 void main() {
 #if FX_STAB_TEXELS
-    vec4 c = texelFetch(inputTexture, ivec2(gl_FragCoord.xy), 0);
-    vec4 p = texelFetch(prevTex, ivec2(gl_FragCoord.xy), 0);
+    // Both are read through a nearest-texel sampler: this pixel's own texel of each.
+    vec4 c = texture(inputTexture, gl_FragCoord.xy / vec2(textureSize(inputTexture, 0)));
+    vec4 p = texture(prevTex, gl_FragCoord.xy / vec2(textureSize(prevTex, 0)));
 #else
     vec4 c = texture(inputTexture, uv);
     vec4 p = texture(prevTex, uv);
