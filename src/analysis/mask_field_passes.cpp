@@ -9,15 +9,18 @@ namespace fx::analysis {
 
 bool MaskPass::compile() { return program_.compile(fx::glsl::mask_field, {{"inputTexture", 0}}); }
 
-void MaskPass::run(const ffglex::RenderTarget& raw, GLuint framePicture, const MaskUniforms& uniforms,
-                   const ffglex::Quad& quad) {
-    if (!program_.valid() || !raw.valid()) return;
-    ffglex::Program& program = program_.program();
+void sendMaskUniforms(ffglex::Program& program, const MaskUniforms& uniforms) {
     program.setVec2("maxUV", uniforms.maxUV.x, uniforms.maxUV.y);
     program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
     program.setFloat("maskMode", static_cast<float>(uniforms.maskMode));
     program.setFloat("lumaKey", uniforms.lumaKey);
-    ffglex::drawPass(raw, program, quad, {{0, framePicture}});
+}
+
+void MaskPass::run(const ffglex::RenderTarget& raw, GLuint framePicture, const MaskUniforms& uniforms,
+                   const ffglex::Quad& quad) {
+    if (!program_.valid() || !raw.valid()) return;
+    sendMaskUniforms(program_.program(), uniforms);
+    ffglex::drawPass(raw, program_.program(), quad, {{0, framePicture}});
 }
 
 std::string separableBlurText(BlurAxis axis) {

@@ -19,6 +19,10 @@ struct MaskUniforms {
     float lumaKey = 0.12f;   // "Luma_Key"
 };
 
+// Sets the mask pass's uniforms on `program` (the mask program, or the one that draws the
+// motion field with it).
+void sendMaskUniforms(ffglex::Program& program, const MaskUniforms& uniforms);
+
 class MaskPass {
 public:
     bool compile();

@@ -6,22 +6,24 @@
 
 namespace fx::analysis {
 
-bool MotionFieldPass::compile() {
-    return program_.compile(fx::glsl::motion_field, {{"inputTexture", 0}, {"prevTex", 1}});
-}
+std::string maskMotionText() { return withDefines(fx::glsl::mask_field, "#define FX_MOTION_FIELD 1\n"); }
 
-void MotionFieldPass::run(ffglex::PingPong& motion, GLuint framePicture, const MotionFieldUniforms& uniforms,
+bool MotionFieldPass::compile() { return program_.compile(maskMotionText(), {{"inputTexture", 0}, {"prevTex", 1}}); }
+
+bool MotionFieldPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& motion, GLuint framePicture,
+                          const MaskUniforms& maskUniforms, const MotionFieldUniforms& uniforms,
                           const ffglex::Quad& quad) {
-    if (!program_.valid() || !motion.valid()) return;
+    if (!program_.valid() || !raw.valid() || !motion.valid()) return false;
     ffglex::Program& program = program_.program();
-    program.setVec2("maxUV", uniforms.maxUV.x, uniforms.maxUV.y);
-    program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
+    sendMaskUniforms(program, maskUniforms);
     program.setFloat("sens", uniforms.sens);
     program.setFloat("decay", uniforms.decay);
     program.setFloat("warm", motion.warm());
-    ffglex::drawPass(motion.older(), program, quad, {{0, framePicture}, {1, motion.newest().texture()}});
+    if (!output_.draw(raw, motion.older(), program, quad, {{0, framePicture}, {1, motion.newest().texture()}}))
+        return false;
     motion.flip();
     motion.countPass();
+    return true;
 }
 
 bool MotionHistoryPass::compile() {

@@ -4,33 +4,46 @@
 #pragma once
 
 #include "analysis/analysis_program.h"
+#include "analysis/mask_field_passes.h"
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
+#include "ffgl/two_target_pass.h"
+
+#include <string>
 
 namespace fx::analysis {
 
+// The motion field's own uniforms; the picture and grid come with the mask's.
 struct MotionFieldUniforms {
-    Vec2 maxUV{1.0f, 1.0f};
-    Vec2 fieldTexel;
     float sens = 0.5f;   // "Motion_Sens"
     float decay = 0.9f;  // motionDecay("Motion_Decay", dt); 0.9 at 60 fps without the parameter
 };
 
+// The mask text with the motion field drawn along (output 1).
+std::string maskMotionText();
+
 // Motion field on the field grid: raw luma change against the last frame, and a fading,
-// spreading history.
+// spreading history. Drawn together with the mask field, from the same reads of the frame
+// picture.
 class MotionFieldPass {
 public:
     bool compile();
-    void release() { program_.release(); }
+    void release() {
+        program_.release();
+        output_.release();
+    }
     bool valid() const { return program_.valid(); }
 
-    // Reads the frame picture (unit 0) and motion.newest() (unit 1), writes
-    // motion.older(), flips and counts.
-    void run(ffglex::PingPong& motion, GLuint framePicture, const MotionFieldUniforms& uniforms,
-             const ffglex::Quad& quad);
+    // Reads the frame picture (unit 0) and motion.newest() (unit 1); writes the mask
+    // field into `raw` as MaskPass does and the motion field into motion.older(), flips and
+    // counts. False, drawing nothing, when it cannot run (the mask pass is then the
+    // caller's).
+    bool run(const ffglex::RenderTarget& raw, ffglex::PingPong& motion, GLuint framePicture,
+             const MaskUniforms& maskUniforms, const MotionFieldUniforms& uniforms, const ffglex::Quad& quad);
 
 private:
     AnalysisProgram program_;
+    ffglex::TwoTargetPass output_;
 };
 
 // Motion history (reveal) at the stabilised input's size, comparing the two members of

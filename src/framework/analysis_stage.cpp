@@ -88,19 +88,15 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     maskUniforms.fieldTexel = fieldTexel;
     maskUniforms.maskMode = analysis::maskModeFor(optional(params.maskSource), optional(params.scope));
     maskUniforms.lumaKey = params.lumaKey.orElse(0.12f);
-    mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
+    analysis::MotionFieldUniforms motionUniforms;
+    motionUniforms.sens = params.motionSens.orElse(0.5f);
+    motionUniforms.decay = analysis::motionDecay(params.motionDecay.orElse(0.9f), dtBefore);
+    const bool withMotion = config.motion && motion.run(targets.maskFieldRaw, targets.motionField, frame.framePicture,
+                                                        maskUniforms, motionUniforms, quad);
+    if (!withMotion) mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
     blur.runBoth(targets.maskFieldRaw, targets.maskBlurH, quad);
     maskSmoothing.run(targets.maskField, targets.maskFieldRaw.texture(),
                       analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
-
-    if (config.motion && motion.valid()) {
-        analysis::MotionFieldUniforms motionUniforms;
-        motionUniforms.maxUV = frame.maxUV;
-        motionUniforms.fieldTexel = fieldTexel;
-        motionUniforms.sens = params.motionSens.orElse(0.5f);
-        motionUniforms.decay = analysis::motionDecay(params.motionDecay.orElse(0.9f), dtBefore);
-        motion.run(targets.motionField, frame.framePicture, motionUniforms, quad);
-    }
 
     interval.update(frame.hostTime);
 

@@ -18,6 +18,7 @@ namespace {
 namespace an = fx::analysis;
 
 const std::string kSignalTapsPhysics = an::bodyPhysicsText(true);
+const std::string kMaskMotion = an::maskMotionText();
 const std::string kSignalPass = an::bodyPhysicsSignalText();
 const std::string kVerticalBlur = an::separableBlurText(an::BlurAxis::Vertical);
 const std::string kStabTexels = an::withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n");
@@ -34,7 +35,7 @@ const struct {
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
     {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
-    {"motion_field", fx::glsl::motion_field, fxtest::GlslStage::Fragment},
+    {"mask_field with motion", kMaskMotion.c_str(), fxtest::GlslStage::Fragment},
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
     {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
     {"body_physics signal taps", kSignalTapsPhysics.c_str(), fxtest::GlslStage::Fragment},
@@ -94,7 +95,7 @@ TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits)
         {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
          {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::TemporalSmoothingPass>({{"temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}}}});
-    expectCompilesWithUnits<an::MotionFieldPass>({{"motion_field", {{"inputTexture", 0}, {"prevTex", 1}}}});
+    expectCompilesWithUnits<an::MotionFieldPass>({{"mask_field with motion", {{"inputTexture", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::MotionHistoryPass>(
         {{"motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}});
     expectCompilesWithUnits<an::BodyPhysicsPass>(

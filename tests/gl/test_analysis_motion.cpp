@@ -1,6 +1,7 @@
 // The motion field (field grid, half float) and the motion history of the reveal (input
 // size, 8-bit), frame by frame on small synthetic pictures.
 #include "analysis/analysis_values.h"
+#include "analysis/mask_field_passes.h"
 #include "analysis/motion_passes.h"
 #include "analysis/stabilisation_passes.h"
 #include "test_analysis_support.h"
@@ -26,17 +27,29 @@ protected:
         AnalysisGlTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(pass_.compile());
-        ASSERT_TRUE(makePair(motion_, kW, kH, GL_RGBA16F));  // cleared, warm-up 2: as allocated
+        allocate(kW, kH);
+    }
+
+    // The motion pair as allocated (cleared, warm-up 2) and the mask field it is drawn with.
+    void allocate(int width, int height) {
+        ASSERT_TRUE(makePair(motion_, width, height, GL_RGBA16F));
+        ASSERT_TRUE(raw_.create(width, height, GL_RGBA16F));
+    }
+
+    void run(GLuint input, float sens, float decay) {
+        const an::MaskUniforms mask{{1, 1}, {1.0f / float(raw_.width()), 1.0f / float(raw_.height())}, 0, 0.12f};
+        ASSERT_TRUE(pass_.run(raw_, motion_, input, mask, {sens, decay}, quad_));
     }
 
     Image frame(const Image& picture, float sens = 0.5f, float decay = 0.9f) {
         ffglex::Texture input = makeTexture(picture, GL_RGBA8);
-        pass_.run(motion_, input.id(), {{1, 1}, {1.0f / kW, 1.0f / kH}, sens, decay}, quad_);
+        run(input.id(), sens, decay);
         return readTarget(motion_.newest());
     }
 
     an::MotionFieldPass pass_;
     ffglex::PingPong motion_;
+    ffglex::RenderTarget raw_;
 };
 
 // Every texel's channel equals the value.
@@ -90,12 +103,11 @@ TEST_F(AnalysisMotionFieldTest, ThresholdFollowsSensitivity) {
         second.set(x, 0, grey(0.3f + steps[x / 4]));
     }
     for (float sens : {0.0f, 0.5f, 1.0f}) {
-        ASSERT_TRUE(makePair(motion_, n * 4, 4, GL_RGBA16F));
+        allocate(n * 4, 4);
         ffglex::Texture input = makeTexture(first, GL_RGBA8);
-        const an::MotionFieldUniforms uniforms{{1, 1}, {1.0f / float(n * 4), 0.25f}, sens, 0.0f};
-        for (int frameIndex = 0; frameIndex < 3; ++frameIndex) pass_.run(motion_, input.id(), uniforms, quad_);
+        for (int frameIndex = 0; frameIndex < 3; ++frameIndex) run(input.id(), sens, 0.0f);
         updateTexture(input, second);
-        pass_.run(motion_, input.id(), uniforms, quad_);
+        run(input.id(), sens, 0.0f);
         const Image f = readTarget(motion_.newest());
         const float thr = 0.14f + (0.012f - 0.14f) * sens;
         for (int i = 0; i < n; ++i) {
@@ -108,6 +120,31 @@ TEST_F(AnalysisMotionFieldTest, ThresholdFollowsSensitivity) {
             EXPECT_NEAR(f.at(i * 4 + 2, 1, 1), expected, tolerance) << "sens " << sens << ", step " << steps[i];
             EXPECT_NEAR(f.at(i * 4 + 2, 1, 0), expected, tolerance) << "history = raw with decay 0";
         }
+    }
+}
+
+// Drawn with the motion field, the mask field is the mask pass's, texel for texel, in every
+// mask mode.
+TEST_F(AnalysisMotionFieldTest, DrawsTheMaskFieldOfTheMaskPass) {
+    an::MaskPass mask;
+    ASSERT_TRUE(mask.compile());
+    ffglex::RenderTarget alone;
+    ASSERT_TRUE(alone.create(kW, kH, GL_RGBA16F));
+    Image picture(kW * 2 + 3, kH * 2 + 1);  // not a multiple of the grid: filtered reads
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const float a = quantise8(float((x * 7 + y * 3) % 11) / 10.0f);
+            const float luma = quantise8(float((x + y * 5) % 13) / 12.0f);
+            picture.set(x, y, {luma * a, quantise8(0.5f) * a, (1 - luma) * a, a});
+        }
+    ffglex::Texture input = makeTexture(picture, GL_RGBA8);
+    for (int mode : {0, 1, 2}) {
+        const an::MaskUniforms uniforms{{0.9f, 0.8f}, {1.0f / kW, 1.0f / kH}, mode, 0.3f};
+        mask.run(alone, input.id(), uniforms, quad_);
+        ASSERT_TRUE(pass_.run(raw_, motion_, input.id(), uniforms, {0.5f, 0.9f}, quad_));
+        const Image expected = readTarget(alone), drawn = readTarget(raw_);
+        for (size_t i = 0; i < drawn.texels.size(); ++i)
+            ASSERT_EQ(drawn.texels[i], expected.texels[i]) << "mode " << mode << ", value " << i;
     }
 }
 
