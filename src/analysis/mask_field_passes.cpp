@@ -29,22 +29,39 @@ std::string separableBlurText(BlurAxis axis) {
 
 bool SeparableBlurPass::compile() {
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
-    return horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"src", 0}}) &&
-           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"src", 0}}) && nearest_.valid();
+    return nearest_.valid() && horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"maskTex", 0}}) &&
+           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"smallTex", 0}, {"largeTex", 1}}) &&
+           unpack_.compile(fx::glsl::mask_blur_unpack, {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}});
 }
 
-void SeparableBlurPass::run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis,
+void SeparableBlurPass::release() {
+    horizontal_.release();
+    vertical_.release();
+    unpack_.release();
+    nearest_.reset();
+    for (ffglex::RenderTarget& target : packed_) target.release();
+    output_.release();
+}
+
+bool SeparableBlurPass::packedReady(int width, int height) {
+    const int packedWidth = (width + 3) / 4;
+    if (packed_[0].valid() && packed_[0].width() == packedWidth && packed_[0].height() == height) return true;
+    for (ffglex::RenderTarget& target : packed_)
+        if (!target.create(packedWidth, height, GL_RGBA16F)) return false;
+    return true;
+}
+
+void SeparableBlurPass::run(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurred,
                             const ffglex::Quad& quad) {
-    if (!valid() || !target.valid()) return;
-    AnalysisProgram& program = axis == BlurAxis::Horizontal ? horizontal_ : vertical_;
-    ffglex::ScopedSamplerBinding wholeTexels(0, nearest_.id());
-    ffglex::drawPass(target, program.program(), quad, {{0, source}});
-}
-
-void SeparableBlurPass::runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH,
-                                const ffglex::Quad& quad) {
-    run(blurH, raw.texture(), BlurAxis::Horizontal, quad);
-    run(raw, blurH.texture(), BlurAxis::Vertical, quad);
+    if (!valid() || !raw.valid() || !blurred.valid() || !packedReady(raw.width(), raw.height())) return;
+    {
+        const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}};
+        output_.draw(packed_[0], packed_[1], horizontal_.program(), quad, {{0, raw.texture()}});
+        output_.draw(packed_[2], packed_[3], vertical_.program(), quad,
+                     {{0, packed_[0].texture()}, {1, packed_[1].texture()}});
+    }
+    ffglex::drawPass(blurred, unpack_.program(), quad,
+                     {{0, raw.texture()}, {1, packed_[2].texture()}, {2, packed_[3].texture()}});
 }
 
 }  // namespace fx::analysis

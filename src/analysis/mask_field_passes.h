@@ -7,6 +7,7 @@
 #include "analysis/analysis_program.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
+#include "ffgl/two_target_pass.h"
 
 #include <string>
 
@@ -43,28 +44,31 @@ enum class BlurAxis { Horizontal, Vertical };
 // The blur program's text for one axis.
 std::string separableBlurText(BlurAxis axis);
 
+// The mask field's small (g) and large (b) Gaussian blurs of the mask (r). Each axis is one
+// pass over a grid a quarter as wide, four field texels of a row per texel (two packed
+// targets, owned here and made at the field's size); a last pass unpacks them into the
+// blurred field.
 class SeparableBlurPass {
 public:
     bool compile();
-    void release() {
-        horizontal_.release();
-        vertical_.release();
-        nearest_.reset();
-    }
-    bool valid() const { return horizontal_.valid() && vertical_.valid() && nearest_.valid(); }
+    void release();
+    bool valid() const { return horizontal_.valid() && vertical_.valid() && unpack_.valid() && nearest_.valid(); }
 
-    // One axis: horizontal blurs r into g and b, vertical blurs g and b. The taps step one
-    // texel of `source`, which is the size of `target`.
-    void run(const ffglex::RenderTarget& target, GLuint source, BlurAxis axis, const ffglex::Quad& quad);
-
-    // Both axes as the frame runs them: `raw` into `blurH` horizontally, then back into
-    // `raw` vertically, which then holds the finished field.
-    void runBoth(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurH, const ffglex::Quad& quad);
+    // Reads the mask field `raw` (unit 0) and writes the blurred field into `blurred`, of
+    // the same size: r and a of `raw`, the small blur in g and the large one in b.
+    void run(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurred, const ffglex::Quad& quad);
 
 private:
+    // The packed targets for a field of this size; false when they cannot be made.
+    bool packedReady(int width, int height);
+
     AnalysisProgram horizontal_;
     AnalysisProgram vertical_;
-    ffglex::Sampler nearest_;  // the taps read whole texels
+    AnalysisProgram unpack_;
+    ffglex::Sampler nearest_;  // the blurs read whole texels
+    // Packed small and large blurs after the horizontal pass (0, 1) and the vertical (2, 3).
+    ffglex::RenderTarget packed_[4];
+    ffglex::TwoTargetPass output_;
 };
 
 }  // namespace fx::analysis

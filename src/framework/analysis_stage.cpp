@@ -94,8 +94,8 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     const bool withMotion = config.motion && motion.run(targets.maskFieldRaw, targets.motionField, frame.framePicture,
                                                         maskUniforms, motionUniforms, quad);
     if (!withMotion) mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
-    blur.runBoth(targets.maskFieldRaw, targets.maskBlurH, quad);
-    maskSmoothing.run(targets.maskField, targets.maskFieldRaw.texture(),
+    blur.run(targets.maskFieldRaw, targets.maskFieldBlurred, quad);
+    maskSmoothing.run(targets.maskField, targets.maskFieldBlurred.texture(),
                       analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
 
     interval.update(frame.hostTime);

@@ -1,51 +1,73 @@
 #version 410 core
-// One axis of the mask field's two Gaussian blurs, both at once: a small one (9 taps,
-// sigma 2 texels) into g and a large one (15 taps at a stride of 3, sigma 12 texels) into
-// b. The horizontal pass (FX_BLUR_VERTICAL 0) blurs the mask (r) into both; the vertical
-// pass (FX_BLUR_VERTICAL 1) blurs g and b further. r and a pass through. Every tap lies on
-// a texel centre and `src` is read through a nearest-texel sampler clamped to the edge, so
-// each tap is its texel exactly, the grid's border texel beyond the border.
+// One axis of the mask field's two Gaussian blurs: a small one (9 taps, sigma 2 texels)
+// and a large one (15 taps at a stride of 3, sigma 12 texels). Each fragment works on four
+// field texels of a row at once: output texel (x, y) packs the results of field texels
+// 4x .. 4x + 3 of row y, small blur in output 0 and large blur in output 1. The horizontal
+// pass (FX_BLUR_VERTICAL 0) blurs the mask (r of the mask field) into both; the vertical
+// pass (FX_BLUR_VERTICAL 1) blurs both packed results further. Every tap is a whole texel,
+// read through a nearest-texel sampler clamped to the edge (the border texel beyond the
+// border).
 #ifndef FX_BLUR_VERTICAL
 #define FX_BLUR_VERTICAL 0
 #endif
-out vec4 fragColor;
-
-uniform sampler2D src;
+layout(location = 0) out vec4 smallOut;
+layout(location = 1) out vec4 largeOut;
 
 #if FX_BLUR_VERTICAL
-const ivec2 kStep = ivec2(0, 1);
-#define SMALL_OF(s) s.g
-#define LARGE_OF(s) s.b
+uniform sampler2D smallTex;  // the horizontal pass's packed results
+uniform sampler2D largeTex;
+
+// The packed texel `rows` rows from this one.
+vec4 packedAt(sampler2D tex, int rows) {
+    return texture(tex, (gl_FragCoord.xy + vec2(0.0, float(rows))) / vec2(textureSize(tex, 0)));
+}
 #else
-const ivec2 kStep = ivec2(1, 0);
-#define SMALL_OF(s) s.r
-#define LARGE_OF(s) s.r
+uniform sampler2D maskTex;  // the mask field
+
+// The mask of this row's field texels 4x - 21 .. 4x + 24, every one a tap of some output.
+const int kReach = 21;
+float masks[4 + 2 * kReach];
+void readMasks() {
+    vec2 texel = 1.0 / vec2(textureSize(maskTex, 0));
+    float first = 4.0 * floor(gl_FragCoord.x) - float(kReach) + 0.5;
+    for (int n = 0; n < 4 + 2 * kReach; ++n)
+        masks[n] = texture(maskTex, vec2(first + float(n), gl_FragCoord.y) * texel).r;
+}
+// The masks of the four field texels `steps` texels along the row from this fragment's.
+vec4 masksAt(int steps) {
+    int n = kReach + steps;
+    return vec4(masks[n], masks[n + 1], masks[n + 2], masks[n + 3]);
+}
 #endif
 
-// The texel `steps` texels from this one along the axis.
-vec4 tap(int steps, vec2 texel) { return texture(src, (gl_FragCoord.xy + vec2(kStep * steps)) * texel); }
-
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(src, 0));
-    vec4 c = tap(0, texel);
-
-    float smallSum = 0.0;
+#if !FX_BLUR_VERTICAL
+    readMasks();
+#endif
+    vec4 smallSum = vec4(0.0);
     float smallWeights = 0.0;
     for (int i = -4; i <= 4; ++i) {
         float w = exp(-float(i * i) / 8.0);
-        vec4 s = tap(i, texel);
-        smallSum += w * SMALL_OF(s);
+#if FX_BLUR_VERTICAL
+        smallSum += w * packedAt(smallTex, i);
+#else
+        smallSum += w * masksAt(i);
+#endif
         smallWeights += w;
     }
 
-    float largeSum = 0.0;
+    vec4 largeSum = vec4(0.0);
     float largeWeights = 0.0;
     for (int i = -7; i <= 7; ++i) {
         float w = exp(-float(i * i) / 32.0);
-        vec4 s = tap(3 * i, texel);
-        largeSum += w * LARGE_OF(s);
+#if FX_BLUR_VERTICAL
+        largeSum += w * packedAt(largeTex, 3 * i);
+#else
+        largeSum += w * masksAt(3 * i);
+#endif
         largeWeights += w;
     }
 
-    fragColor = vec4(c.r, smallSum / smallWeights, largeSum / largeWeights, c.a);
+    smallOut = smallSum / smallWeights;
+    largeOut = largeSum / largeWeights;
 }

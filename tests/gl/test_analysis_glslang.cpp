@@ -32,6 +32,7 @@ const struct {
     {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
     {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
     {"separable_blur vertical", kVerticalBlur.c_str(), fxtest::GlslStage::Fragment},
+    {"mask_blur_unpack", fx::glsl::mask_blur_unpack, fxtest::GlslStage::Fragment},
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
     {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
@@ -90,7 +91,9 @@ void expectCompilesWithUnits(std::vector<std::pair<const char*, SamplerUnits>> p
 TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits) {
     expectCompilesWithUnits<an::MaskPass>({{"mask_field", {{"inputTexture", 0}}}});
     expectCompilesWithUnits<an::SeparableBlurPass>(
-        {{"separable_blur", {{"src", 0}}}, {"separable_blur vertical", {{"src", 0}}}});
+        {{"separable_blur", {{"maskTex", 0}}},
+         {"separable_blur vertical", {{"smallTex", 0}, {"largeTex", 1}}},
+         {"mask_blur_unpack", {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}}}});
     expectCompilesWithUnits<an::InputStabilisationPass>(
         {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
          {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});

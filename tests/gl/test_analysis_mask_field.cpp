@@ -5,6 +5,7 @@
 #include "analysis/mask_field_passes.h"
 #include "test_analysis_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,17 +25,17 @@ protected:
         ASSERT_TRUE(blur_.compile());
     }
 
-    // The field of a picture: mask pass into `raw`, then both blur passes.
+    // The field of a picture: mask pass into `raw`, then the blur.
     Image field(const Image& picture, int fieldWidth, int fieldHeight, int maskMode, float lumaKey = 0.12f,
                 an::Vec2 maxUV = {1.0f, 1.0f}) {
         ffglex::Texture input = makeTexture(picture, GL_RGBA8);
-        ffglex::RenderTarget raw, blurH;
+        ffglex::RenderTarget raw, blurred;
         EXPECT_TRUE(raw.create(fieldWidth, fieldHeight, GL_RGBA16F));
-        EXPECT_TRUE(blurH.create(fieldWidth, fieldHeight, GL_RGBA16F));
+        EXPECT_TRUE(blurred.create(fieldWidth, fieldHeight, GL_RGBA16F));
         const an::Vec2 texel{1.0f / float(fieldWidth), 1.0f / float(fieldHeight)};
         mask_.run(raw, input.id(), {maxUV, texel, maskMode, lumaKey}, quad_);
-        blur_.runBoth(raw, blurH, quad_);
-        return readTarget(raw);
+        blur_.run(raw, blurred, quad_);
+        return readTarget(blurred);
     }
 
     an::MaskPass mask_;
@@ -190,6 +191,56 @@ TEST_F(AnalysisMaskFieldTest, BlurRampsStayWithinTheirReachOfTheLumaKeyBoundary)
         for (int x = 0; x < f.width; ++x)
             for (int channel = 0; channel < 4; ++channel)
                 ASSERT_NEAR(f.at(x, row, channel), f.at(x, y, channel), kHalf) << x << "," << row;
+}
+
+// One blur of the mask (r) along both axes, worked out on the CPU: along x, then along y,
+// each tap clamped to the grid; `stride` 1 with radius 4 is the small blur, 3 with 7 the
+// large one.
+Image separableReference(const Image& f, int radius, int stride, float spread) {
+    auto blur = [&](const Image& in, int channel, bool alongX) {
+        Image out(in.width, in.height);
+        for (int y = 0; y < in.height; ++y)
+            for (int x = 0; x < in.width; ++x) {
+                float sum = 0, weights = 0;
+                for (int i = -radius; i <= radius; ++i) {
+                    const float w = std::exp(-float(i * i) / spread);
+                    const int tx = alongX ? std::clamp(x + stride * i, 0, in.width - 1) : x;
+                    const int ty = alongX ? y : std::clamp(y + stride * i, 0, in.height - 1);
+                    sum += w * in.at(tx, ty, channel);
+                    weights += w;
+                }
+                out.set(x, y, {sum / weights, 0, 0, 0});
+            }
+        return out;
+    };
+    return blur(blur(f, 0, true), 0, false);
+}
+
+// Both blurs at every texel of grids of any width (the passes work on four texels of a
+// row at once), against the CPU reference.
+TEST_F(AnalysisMaskFieldTest, BlursFollowTheirKernelsAtEveryTexelOfAnyGrid) {
+    const struct {
+        int width, height;
+    } grids[] = {{37, 11}, {5, 3}, {64, 9}, {1, 1}};
+    for (const auto& grid : grids) {
+        // A soft disc off centre and a bar: structure along both axes and at the borders.
+        Image picture(grid.width * 2, grid.height * 2);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const float d = std::hypot(float(x) - 0.3f * float(picture.width), float(y) - 0.6f * float(picture.height));
+                const float disc = std::clamp(1.0f - d / (0.3f * float(picture.width) + 1.0f), 0.0f, 1.0f);
+                const float a = quantise8(std::max(disc, x % 7 == 0 ? 0.5f : 0.0f));
+                picture.set(x, y, {a, a, a, a});
+            }
+        const Image f = field(picture, grid.width, grid.height, 0);
+        const Image small = separableReference(f, 4, 1, 8.0f), large = separableReference(f, 7, 3, 32.0f);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                // Each axis stores a half float: two roundings.
+                ASSERT_NEAR(f.at(x, y, 1), small.at(x, y, 0), 2 * kHalf) << grid.width << "x" << grid.height << " g at " << x << "," << y;
+                ASSERT_NEAR(f.at(x, y, 2), large.at(x, y, 0), 2 * kHalf) << grid.width << "x" << grid.height << " b at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(AnalysisMaskFieldTest, WhiteSquareIsFullAtItsCentreAndHalfAtItsEdge) {
