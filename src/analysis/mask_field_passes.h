@@ -1,7 +1,7 @@
 // The mask field's passes: the mask pass reduces the frame picture to the field grid, and
-// the separable blur adds the small (g) and large (b) blurs of the mask in two passes.
-// Each pass object owns its program; the caller owns the targets. A run without a
-// compiled program or a valid target draws nothing.
+// the separable blur adds the small (g) and large (b) blurs of the mask. Each pass object
+// owns its programs; the caller owns the field's targets. A run without a compiled program
+// or a valid target draws nothing.
 #pragma once
 
 #include "analysis/analysis_program.h"

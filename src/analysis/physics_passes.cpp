@@ -24,14 +24,14 @@ std::string bodyPhysicsSignalText() { return withDefines(fx::glsl::body_physics_
 
 bool BodyPhysicsPass::compile() {
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
-    return nearest_.valid() && fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
+    return nearest_.valid() &&
+           fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
            signalTaps_.compile(bodyPhysicsText(true), {{"fieldTex", 0},
                                                        {"physTex", 1},
                                                        {"physVTex", 2},
                                                        {"signalTex", kSignalUnit},
                                                        {"neighbourTex", kNeighbourUnit}}) &&
-           signalPass_.compile(bodyPhysicsSignalText(),
-                               {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
+           signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
 }
 
 void BodyPhysicsPass::release() {

@@ -227,18 +227,20 @@ TEST_F(AnalysisMaskFieldTest, BlursFollowTheirKernelsAtEveryTexelOfAnyGrid) {
         Image picture(grid.width * 2, grid.height * 2);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
-                const float d = std::hypot(float(x) - 0.3f * float(picture.width), float(y) - 0.6f * float(picture.height));
+                const float d =
+                    std::hypot(float(x) - 0.3f * float(picture.width), float(y) - 0.6f * float(picture.height));
                 const float disc = std::clamp(1.0f - d / (0.3f * float(picture.width) + 1.0f), 0.0f, 1.0f);
                 const float a = quantise8(std::max(disc, x % 7 == 0 ? 0.5f : 0.0f));
                 picture.set(x, y, {a, a, a, a});
             }
         const Image f = field(picture, grid.width, grid.height, 0);
         const Image small = separableReference(f, 4, 1, 8.0f), large = separableReference(f, 7, 3, 32.0f);
+        const std::string where = std::to_string(grid.width) + "x" + std::to_string(grid.height) + " at ";
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x) {
                 // Each axis stores a half float: two roundings.
-                ASSERT_NEAR(f.at(x, y, 1), small.at(x, y, 0), 2 * kHalf) << grid.width << "x" << grid.height << " g at " << x << "," << y;
-                ASSERT_NEAR(f.at(x, y, 2), large.at(x, y, 0), 2 * kHalf) << grid.width << "x" << grid.height << " b at " << x << "," << y;
+                ASSERT_NEAR(f.at(x, y, 1), small.at(x, y, 0), 2 * kHalf) << where << x << "," << y << " (g)";
+                ASSERT_NEAR(f.at(x, y, 2), large.at(x, y, 0), 2 * kHalf) << where << x << "," << y << " (b)";
             }
     }
 }
