@@ -89,9 +89,9 @@ struct Report {
 
 void print(const Report& r) {
     const PluginResources& h = r.held;
-    std::printf("%6d  %8.1f MB %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d   %d\n", r.frame,
+    std::printf("%6d  %8.1f MB %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d %8d   %d\n", r.frame,
                 r.residentKb / 1024.0, r.trimmedKb / 1024.0, r.heapKb / 1024.0, h.textures, h.framebuffers,
-                h.programs, h.buffers, h.vertexArrays, h.queries, h.sharedTargets);
+                h.programs, h.buffers, h.vertexArrays, h.queries, h.samplers, h.sharedTargets);
     std::fflush(stdout);
 }
 
@@ -117,7 +117,7 @@ public:
     int run() {
         std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
         std::printf(" frame   resident  after trim heap in use  textures framebuffers programs buffers "
-                    "vertex-arrays queries   shared\n");
+                    "vertex-arrays queries samplers   shared\n");
         std::vector<Report> reports;
         const auto started = std::chrono::steady_clock::now();
         {

@@ -14,7 +14,7 @@ FFMixed plugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID) {
 
 bool PluginResources::operator==(const PluginResources& o) const {
     return textures == o.textures && framebuffers == o.framebuffers && programs == o.programs &&
-           buffers == o.buffers && vertexArrays == o.vertexArrays && queries == o.queries &&
+           buffers == o.buffers && vertexArrays == o.vertexArrays && queries == o.queries && samplers == o.samplers &&
            cachedPrograms == o.cachedPrograms && sharedTargets == o.sharedTargets && instances == o.instances;
 }
 
@@ -27,6 +27,7 @@ PluginResources pluginResources() {
     r.buffers = ffglex::liveGlObjects(GlKind::Buffer);
     r.vertexArrays = ffglex::liveGlObjects(GlKind::VertexArray);
     r.queries = ffglex::liveGlObjects(GlKind::Query);
+    r.samplers = ffglex::liveGlObjects(GlKind::Sampler);
     r.cachedPrograms = ffglex::cachedProgramCount();
     r.sharedTargets = fx::sharedTargetEntries();
     r.instances = static_cast<int>(fx::plugin().liveInstances());
@@ -37,6 +38,7 @@ std::string describe(const PluginResources& r) {
     return "textures " + std::to_string(r.textures) + ", framebuffers " + std::to_string(r.framebuffers) +
            ", programs " + std::to_string(r.programs) + ", buffers " + std::to_string(r.buffers) +
            ", vertex arrays " + std::to_string(r.vertexArrays) + ", queries " + std::to_string(r.queries) +
+           ", samplers " + std::to_string(r.samplers) +
            "; cached programs " + std::to_string(r.cachedPrograms) + ", shared targets " +
            std::to_string(r.sharedTargets) + ", instances " + std::to_string(r.instances);
 }

@@ -16,12 +16,14 @@ namespace fxlinked {
 FFMixed plugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID);
 
 struct PluginResources {
-    int textures = 0, framebuffers = 0, programs = 0, buffers = 0, vertexArrays = 0, queries = 0;
+    int textures = 0, framebuffers = 0, programs = 0, buffers = 0, vertexArrays = 0, queries = 0, samplers = 0;
     int cachedPrograms = 0;  // program cache entries, all contexts
     int sharedTargets = 0;   // shared target cache entries, all contexts
     int instances = 0;       // live instances (the description instance not counted)
 
-    int glObjects() const { return textures + framebuffers + programs + buffers + vertexArrays + queries; }
+    int glObjects() const {
+        return textures + framebuffers + programs + buffers + vertexArrays + queries + samplers;
+    }
     bool operator==(const PluginResources& o) const;
     bool operator!=(const PluginResources& o) const { return !(*this == o); }
 };
