@@ -59,16 +59,19 @@ bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint l
 }
 
 bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
-                           const ffglex::Quad& quad, PhysicsTaps taps) {
+                           const PhysicsUniforms& uniforms, const ffglex::Quad& quad, PhysicsTaps taps) {
     const ffglex::RenderTarget& target = physV.older();
     const GLuint lastVelocity = phys.newest().texture();
     const GLuint lastSpring = physV.newest().texture();
     const bool signal = taps == PhysicsTaps::Signal && signalReady(target.width(), target.height()) &&
                         drawSignal(maskField, lastVelocity, lastSpring, quad);
+    ffglex::Program& program = (signal ? signalTaps_ : fieldTaps_).program();
+    program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
+    program.setFloat("dt", uniforms.dt);
+    program.setFloat("warm", phys.warm());
+    program.setFloat("inertia", uniforms.inertia);
     if (!signal)
-        return output_.draw(target, phys.older(), fieldTaps_.program(), quad,
-                            {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
-    ffglex::Program& program = signalTaps_.program();
+        return output_.draw(target, phys.older(), program, quad, {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
     program.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
                     1.0f / static_cast<float>(signal_.height()));
     return output_.draw(target, phys.older(), program, quad,
@@ -82,14 +85,7 @@ bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLui
 void BodyPhysicsPass::run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
                           const PhysicsUniforms& uniforms, const ffglex::Quad& quad, PhysicsTaps taps) {
     if (!valid() || !physV.valid() || !phys.valid()) return;
-    for (AnalysisProgram* program : {&fieldTaps_, &signalTaps_}) {
-        ffglex::Program& p = program->program();
-        p.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
-        p.setFloat("dt", uniforms.dt);
-        p.setFloat("warm", phys.warm());
-        p.setFloat("inertia", uniforms.inertia);
-    }
-    if (!draw(physV, phys, maskField, quad, taps)) return;
+    if (!draw(physV, phys, maskField, uniforms, quad, taps)) return;
     physV.flip();
     phys.flip();
     physV.countPass();

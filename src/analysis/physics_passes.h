@@ -55,8 +55,9 @@ private:
     // The signal pass's targets for a grid of this size; false when they cannot be made
     // (the field taps then serve).
     bool signalReady(int width, int height);
-    bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const ffglex::Quad& quad,
-              PhysicsTaps taps);
+    // Sets the uniforms of the program that draws and draws it.
+    bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const PhysicsUniforms& uniforms,
+              const ffglex::Quad& quad, PhysicsTaps taps);
     bool drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring, const ffglex::Quad& quad);
 
     AnalysisProgram fieldTaps_;   // every tap from the mask field and last frame's targets
