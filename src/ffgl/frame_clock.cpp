@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace ffglex {
@@ -23,8 +24,14 @@ void FrameClock::step(uint64_t nowNanoseconds, double hostTime, bool demoMode) {
     time_ = t;
 }
 
+namespace {
+std::atomic<bool> demoClockRequested{false};
+}  // namespace
+
+void requestDemoClock() { demoClockRequested = true; }
+
 bool demoClockEnabled() {
-    static const bool enabled = fx::platform::environment("FX_DEMO_CLOCK", nullptr);
+    static const bool enabled = demoClockRequested || fx::platform::environment("FX_DEMO_CLOCK", nullptr);
     return enabled;
 }
 

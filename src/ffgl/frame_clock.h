@@ -29,7 +29,12 @@ private:
     float previous_ = 0.0f;
 };
 
-// Whether FX_DEMO_CLOCK is set; read once per process, thread-safe.
+// Whether FX_DEMO_CLOCK is set, or a program that links the plug-in in asked for the same
+// clock; read once per process, thread-safe.
 bool demoClockEnabled();
+// Asks for the FX_DEMO_CLOCK clock without changing the environment, which is not safe
+// while other threads of the process may read it. Takes effect when called before the
+// first frame any instance draws.
+void requestDemoClock();
 
 }  // namespace ffglex

@@ -1,9 +1,11 @@
 // Which effect instance a frei0r instance draws with, and in which order a shared one gets
-// its frames: MLT's render threads share, filters in one chain do not.
+// its frames: the render threads of one MLT filter share; other filters (clips, tracks,
+// chain stages, tee branches) never do.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,50 +19,149 @@ namespace {
 using fxbridge::EffectGroups;
 using fxbridge::FrameOrder;
 
+// Distinct host threads: threads that live, waiting, as long as the test program.
+std::thread::id hostThread(int k) {
+    static const std::vector<std::thread::id> ids = [] {
+        static std::promise<void> never;
+        static const std::shared_future<void> forever = never.get_future().share();
+        std::vector<std::thread::id> made;
+        for (int i = 0; i < 4; ++i) {
+            std::thread t([] { forever.wait(); });
+            made.push_back(t.get_id());
+            t.detach();
+        }
+        return made;
+    }();
+    return ids[static_cast<std::size_t>(k)];
+}
+
 struct Frame {
     int member;  // index into the members below
+    int thread;  // the host thread that calls
     double time;
-    int group;   // expected
+    int group;  // expected
+};
+constexpr double kFps = 25;
+// Frames n..n+count-1 of one filter on `threads` render threads taking turns, member k on
+// thread k; `first` is the filter's first frame on the timeline (its time 0).
+std::vector<Frame> dealt(int firstMember, int threads, int from, int count, int first, int group) {
+    std::vector<Frame> frames;
+    for (int n = from; n < from + count; ++n)
+        frames.push_back({firstMember + n % threads, n % threads, (n - first) / kFps, group});
+    return frames;
+}
+std::vector<Frame> joined(std::vector<std::vector<Frame>> parts) {
+    std::vector<Frame> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Every member at 64x36 unless a size is given.
+struct Case {
+    const char* name;
+    int members;
+    std::vector<Frame> frames;
+    std::vector<std::pair<int, int>> sizes = {};
 };
 
-TEST(Frei0rEffectGroups, InstancesShareByFirstFrame) {
-    const struct {
-        const char* name;
-        std::vector<std::pair<int, int>> sizes;  // per member
-        std::vector<Frame> frames;
-    } cases[] = {
-        {"render threads deal the frames out", {{64, 36}, {64, 36}},
-         {{0, 0.0, 0}, {1, 1 / 30.0, 0}, {1, 3 / 30.0, 0}, {0, 2 / 30.0, 0}}},
-        {"two filters in one chain see the same times", {{64, 36}, {64, 36}},
-         {{0, 0.0, 0}, {1, 0.0, 1}, {0, 1 / 30.0, 0}, {1, 1 / 30.0, 1}}},
-        {"other sizes never share", {{64, 36}, {100, 74}}, {{0, 0.0, 0}, {1, 1 / 30.0, 1}}},
-        {"a chain under render threads", {{64, 36}, {64, 36}, {64, 36}},
-         {{0, 0.0, 0}, {1, 0.0, 1}, {2, 1 / 30.0, 0}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EffectGroups groups;
-        std::vector<int> members(c.sizes.size());
-        for (const Frame& f : c.frames) {
-            const auto [w, h] = c.sizes[f.member];
-            const int group = groups.groupOf(&members[f.member], w, h, f.time);
-            EXPECT_EQ(group, f.group) << "member " << f.member << " at " << f.time;
-            groups.drew(group, f.time);
-        }
+void expectGroups(const Case& c) {
+    SCOPED_TRACE(c.name);
+    EffectGroups groups;
+    std::vector<int> members(static_cast<std::size_t>(c.members));
+    for (const Frame& f : c.frames) {
+        const auto [w, h] = c.sizes.empty() ? std::make_pair(64, 36) : c.sizes[f.member];
+        const EffectGroups::Assignment a =
+            groups.assign({&members[f.member], hostThread(f.thread), w, h, f.time});
+        EXPECT_EQ(a.group, f.group) << "member " << f.member << " on thread " << f.thread << " at " << f.time;
     }
+}
+
+TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
+    const Case cases[] = {
+        {"two render threads deal the frames out", 2,
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 3 / kFps, 0}, {0, 0, 2 / kFps, 0}}},
+        {"three, one arriving first with a later frame", 3,
+         {{1, 1, 1 / kFps, 0}, {0, 0, 0.0, 0}, {2, 2, 2 / kFps, 0}, {0, 0, 3 / kFps, 0}}},
+        {"a filter twice in one chain under two render threads", 4,
+         {{0, 0, 0.0, 0}, {1, 0, 0.0, 1}, {2, 1, 1 / kFps, 0}, {3, 1, 1 / kFps, 1}, {0, 0, 2 / kFps, 0},
+          {1, 0, 2 / kFps, 1}}},
+        {"two tracks whose clips start together: the second thread's calls come in the first's order", 4,
+         {{0, 0, 0.0, 0}, {1, 0, 0.0, 1}, {2, 1, 1 / kFps, 0}, {3, 1, 1 / kFps, 1}}},
+        {"a seek: the members meet again in one group", 2,
+         joined({dealt(0, 2, 0, 6, 0, 0), {{0, 0, 10.0, 1}, {1, 1, 10.04, 1}, {0, 0, 10.08, 1}, {1, 1, 10.12, 1}}})},
+    };
+    for (const Case& c : cases) expectGroups(c);
+}
+
+TEST(Frei0rEffectGroups, DifferentFiltersNeverShare) {
+    const Case cases[] = {
+        {"two filters in one chain on one thread see the same times", 2,
+         {{0, 0, 0.0, 0}, {1, 0, 0.0, 1}, {0, 0, 1 / kFps, 0}, {1, 0, 1 / kFps, 1}}},
+        {"other sizes never share", 2, {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 1}}, {{64, 36}, {100, 74}}},
+        {"a tee's branches on two threads pass the same times", 2,
+         {{0, 0, 0.0, 0}, {1, 1, 0.0, 1}, {1, 1, 1 / kFps, 1}, {0, 0, 1 / kFps, 0}}},
+        {"a tee branch that starts a frame late", 2,
+         {{0, 0, 0.0, 0}, {0, 0, 1 / kFps, 0}, {1, 1, 0.0, 1}, {1, 1, 1 / kFps, 1}}},
+        // Clip A's filter on two render threads for 100 frames, then clip B's from its time 0.
+        {"clips one after another in a playlist", 4,
+         joined({dealt(0, 2, 0, 100, 0, 0), dealt(2, 2, 100, 4, 100, 1)})},
+        // Clip B on a second track from frame 80, while clip A goes on.
+        {"a clip on a second track starting later", 4,
+         joined({dealt(0, 2, 0, 80, 0, 0),
+                 {{0, 0, 80 / kFps, 0}, {2, 0, 0.0, 1}, {1, 1, 81 / kFps, 0}, {3, 1, 1 / kFps, 1}}})},
+        {"a clip on a second track a frame later, three threads", 6,
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {4, 1, 0.0, 1}, {2, 2, 2 / kFps, 0}, {5, 2, 1 / kFps, 1},
+          {3, 0, 2 / kFps, 1}}},
+    };
+    for (const Case& c : cases) expectGroups(c);
+}
+
+TEST(Frei0rEffectGroups, SharingEndsWhenItsEvidenceBreaks) {
+    const Case cases[] = {
+        {"a member passes a time another member passed", 2,
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
+        {"a member's times move far from the group's", 2,
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 2 / kFps, 0}, {1, 1, 5.0, 1}, {0, 0, 3 / kFps, 0}}},
+        {"alone, a member that seeks keeps its effect", 1, {{0, 0, 0.0, 0}, {0, 0, 30.0, 0}, {0, 0, 2.0, 0}}},
+    };
+    for (const Case& c : cases) expectGroups(c);
 }
 
 TEST(Frei0rEffectGroups, TheLastMemberToLeaveEmptiesTheGroup) {
     EffectGroups groups;
     int a = 0, b = 0;
-    const int group = groups.groupOf(&a, 8, 8, 0.0);
-    EXPECT_EQ(groups.groupOf(&b, 8, 8, 0.5), group);
+    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0}).group;
+    EXPECT_EQ(groups.assign({&b, hostThread(1), 8, 8, 0.5}).group, group);
     EXPECT_EQ(groups.members(group), 2);
     EXPECT_FALSE(groups.leave(&a));
     EXPECT_EQ(groups.leave(&b), group);
     EXPECT_FALSE(groups.leave(&b));  // gone already
     EXPECT_EQ(groups.groupCount(), 0u);
     EXPECT_EQ(groups.members(group), 0);
+}
+
+TEST(Frei0rEffectGroups, AMoveThatEmptiesAGroupSaysSo) {
+    EffectGroups groups;
+    int a = 0, b = 0;
+    groups.assign({&a, hostThread(0), 8, 8, 0.0});
+    groups.assign({&b, hostThread(1), 8, 8, 0.04});
+    const int sought = groups.assign({&a, hostThread(0), 8, 8, 10.0}).group;
+    const EffectGroups::Assignment follows = groups.assign({&b, hostThread(1), 8, 8, 10.04});
+    EXPECT_EQ(follows.group, sought);
+    EXPECT_EQ(follows.emptied, 0);
+}
+
+TEST(Frei0rEffectGroups, AMemberThatKeptOthersWaitingIsNotWaitedForUntilItsNextFrame) {
+    EffectGroups groups;
+    int a = 0, b = 0;
+    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0}).group;
+    groups.assign({&b, hostThread(1), 8, 8, 0.04});
+    EXPECT_EQ(groups.activeMembers(group), 2);
+    groups.markIdle(group, {&b});
+    EXPECT_EQ(groups.activeMembers(group), 1);
+    EXPECT_EQ(groups.members(group), 2);
+    groups.assign({&b, hostThread(1), 8, 8, 0.12});
+    EXPECT_EQ(groups.activeMembers(group), 2);
 }
 
 TEST(Frei0rFrameOrder, AGroupsFirstFrameWaitsForTheInstancesThatStartWithIt) {

@@ -1,48 +1,95 @@
 // Which effect instance each frei0r instance draws with.
 //
-// MLT 7.12 renders in parallel when its consumer's real_time is other than -1 or 1: each
-// render thread gets its own frei0r instance and the frames are dealt out between them, so
-// an instance alone would see every other frame, and its motion analysis and embers would
-// differ from its neighbour's on alternate frames. So frei0r instances of one size share
-// one effect instance, which is given the frames in the order they arrive.
+// MLT renders in parallel when its consumer's real_time is other than -1 or 1: each render
+// thread gets its own frei0r instance of a filter and the frames are dealt out between
+// them, so an instance alone would see every other frame, and its motion analysis and
+// embers would differ from its neighbour's on alternate frames. Such instances share one
+// effect instance, which is given the frames in time order (FrameOrder).
 //
-// Two filters in one chain (FFmpeg's "frei0r=...,frei0r=...", two filters on one MLT clip)
-// see the same times: an instance whose first time a group has drawn lately belongs to
-// another chain stage and gets a group of its own.
+// Instances of different filters (clips one after another, tracks, filters in one chain,
+// GStreamer tee branches) must never share. They share only on evidence of one filter split
+// across render threads: the same size, each instance on a render thread of its own, and
+// times that interleave: close to the group's latest, and never a time another member has
+// passed. A member leaves its group as soon as that evidence breaks (it passes a time another
+// member passed, or a time far from the group's), and a member that seeks looks again.
+// Where two groups fit equally well (two filters whose clips start together), the order in
+// which a render thread calls its instances within one frame tells them apart.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace fxbridge {
 
 class EffectGroups {
 public:
     using Member = const void*;
+    using Thread = std::thread::id;
 
-    // The group `member` draws with: chosen on its first frame, kept until it leaves.
-    int groupOf(Member member, int width, int height, double time);
-    // Records a time the group's effect has drawn.
-    void drew(int group, double time);
+    struct Frame {
+        Member member = nullptr;
+        Thread thread;
+        int width = 0, height = 0;
+        double time = 0;
+    };
+    struct Assignment {
+        int group = 0;
+        std::optional<int> emptied;  // a group the move left without members: its effect goes
+    };
+
+    // The group `frame` draws with, its time claimed there; chooses or changes the
+    // member's group as the rules above say.
+    Assignment assign(const Frame& frame);
     // The member is gone; returns its group when that has no member left.
     std::optional<int> leave(Member member);
 
     std::size_t groupCount() const { return groups_.size(); }
     // The members a group has now (0 for a group that is gone).
     int members(int group) const;
+    // Members that keep a group's frames waiting: all but those marked idle.
+    int activeMembers(int group) const;
+    // The group drew without waiting for these members any longer: they count again on
+    // their next frame.
+    void markIdle(int group, const std::vector<Member>& waitedFor);
+    std::vector<Member> membersOf(int group) const;
 
 private:
+    struct Claim {
+        double time;
+        Member member;
+    };
     struct Group {
         int width = 0, height = 0;
-        int members = 0;
-        std::deque<double> recentTimes;  // newest last
+        std::vector<Member> members;
+        std::deque<Claim> claims;  // the latest times given to the group, newest last
+        int rank = 0;              // its founder's place among its thread's calls in a frame
     };
-    static bool hasDrawn(const Group& group, double time);
+    struct MemberState {
+        int group = -1;
+        Thread thread;
+        double lastTime = 0;
+        bool idle = false;
+    };
+    // The instances a render thread has called with its latest time, in call order.
+    struct ThreadFrame {
+        double time = 0;
+        std::vector<Member> called;
+    };
+
+    int rankOnThread(const Frame& frame);
+    bool fits(const Group& group, const Frame& frame) const;
+    bool claimedByOther(const Group& group, Member member, double time) const;
+    int choose(const Frame& frame, int rank, int current) const;
+    void join(Member member, int group);
+    std::optional<int> depart(Member member);
 
     std::map<int, Group> groups_;
-    std::map<Member, int> memberGroups_;
+    std::map<Member, MemberState> members_;
+    std::map<Thread, ThreadFrame> threads_;
     int nextGroup_ = 0;
 };
 

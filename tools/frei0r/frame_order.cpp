@@ -34,6 +34,14 @@ void FrameOrder::drawing(const Ticket* ticket) {
     queue.busy = true;
 }
 
+std::vector<const void*> FrameOrder::waitingMembers(int group) const {
+    std::vector<const void*> members;
+    const auto found = queues_.find(group);
+    if (found != queues_.end())
+        for (const Ticket* t : found->second.waiting) members.push_back(t->member);
+    return members;
+}
+
 void FrameOrder::finished(int group) {
     Queue& queue = queues_[group];
     queue.busy = false;

@@ -6,6 +6,8 @@
 // earliest waiting frame is drawn first. The render threads start at about the same
 // moment, each making its instance at its first frame, so a group's first frame waits the
 // same short time for the others to join; after that a group with one member draws at once.
+// A member that made the others wait the whole time is not waited for again until it hands
+// a frame over (EffectGroups::markIdle).
 #pragma once
 
 #include <chrono>
@@ -25,6 +27,7 @@ public:
         int group = 0;
         double time = 0;
         Clock::time_point arrived;
+        const void* member = nullptr;  // the frei0r instance that handed the frame over
     };
 
     // Not thread-safe: the caller holds one lock around every call.
@@ -36,6 +39,8 @@ public:
     // The ticket draws: it leaves the queue and its group is busy until finished().
     void drawing(const Ticket* ticket);
     void finished(int group);
+    // The members whose frames wait in the group's queue.
+    std::vector<const void*> waitingMembers(int group) const;
     // The group is gone.
     void forget(int group) { queues_.erase(group); }
 

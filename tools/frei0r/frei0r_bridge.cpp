@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "ffgl/abi.h"
 #include "frei0r/caller_time_unit.h"
 #include "fxhost/host_error.h"
 #include "fxhost/plugin/host_frame.h"
-#include "fxhost/plugin/clock.h"
 
 namespace fxbridge {
 
-Frei0rBridge::Frei0rBridge(FFPlugMainFn plugMain, std::string moduleName)
-    : plugin_(plugMain, moduleName), moduleName_(std::move(moduleName)) {}
+Frei0rBridge::Frei0rBridge(FFPlugMainFn plugMain, std::function<void()> followHostTime, std::string moduleName)
+    : plugin_(plugMain, moduleName), followHostTime_(std::move(followHostTime)), moduleName_(std::move(moduleName)) {}
 
 Frei0rBridge::~Frei0rBridge() {
     // Process exit (GStreamer and MLT 7.12 never call f0r_deinit): no GL calls in a static
@@ -110,10 +110,7 @@ void Frei0rBridge::destruct(f0r_instance_t handle) {
     const auto found = std::find_if(instances_.begin(), instances_.end(),
                                     [handle](const auto& i) { return i.get() == handle; });
     if (found == instances_.end()) return;
-    if (const std::optional<int> emptied = groups_.leave(handle)) {
-        order_.forget(*emptied);
-        if (effectHost_) glThread_->run([this, group = *emptied] { effectHost_->release(group); });
-    }
+    if (const std::optional<int> emptied = groups_.leave(handle)) releaseGroup(*emptied);
     instances_.erase(found);
     orderChanged_.notify_all();  // a group may have one member fewer to wait for
     stopWhenUnused();
@@ -138,8 +135,27 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
                           const void* caller) {
     auto* instance = static_cast<Instance*>(handle);
     if (!instance || !in || !out || instance->width <= 0 || instance->height <= 0) return;
-    std::lock_guard<std::mutex> updating(instance->updating);
+    std::unique_lock<std::mutex> updating(instance->updating, std::try_to_lock);
+    if (!updating.owns_lock()) {
+        // Another thread is updating this instance now: MLT's slice threads.
+        slicedPassThrough(*instance, in, out);
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
+    // The same frame again from another thread: slice threads that did not overlap.
+    const std::thread::id thread = std::this_thread::get_id();
+    if (instance->updated && instance->lastThread != thread && instance->lastArgument == time) {
+        lock.unlock();
+        slicedPassThrough(*instance, in, out);
+        return;
+    }
+    instance->updated = true;
+    instance->lastThread = thread;
+    instance->lastArgument = time;
+    if (instance->sliced) {
+        passThrough(*instance, in, out);
+        return;
+    }
     if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
     const double seconds = fxhost::hostTimeOfFrame(instance->timeReader->next(time));
     if (ensureEffectHost())
@@ -151,7 +167,11 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
 void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance, double time,
                           const std::uint32_t* in, std::uint32_t* out) {
     FrameRequest request;
-    request.group = groups_.groupOf(&instance, instance.width, instance.height, time);
+    const EffectGroups::Assignment assigned =
+        groups_.assign({&instance, std::this_thread::get_id(), instance.width, instance.height, time});
+    if (assigned.emptied) releaseGroup(*assigned.emptied);
+    orderChanged_.notify_all();  // a group the instance left may have one member fewer to wait for
+    request.group = assigned.group;
     request.width = instance.width;
     request.height = instance.height;
     request.time = time;
@@ -161,16 +181,21 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         if (instance.valueSet[i])
             request.parameters.emplace_back(parameters_[i].ffgl.index, ffglValue(parameters_[i].ffgl, instance.values[i]));
 
-    const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now()};
+    const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now(), &instance};
     order_.enter(&ticket);
-    while (!order_.mayDraw(&ticket, groups_.members(request.group), FrameOrder::Clock::now())) {
+    while (!order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
         if (FrameOrder::Clock::now() < order_.deadline(&ticket))
             orderChanged_.wait_until(lock, order_.deadline(&ticket));
         else
             orderChanged_.wait(lock);
     }
+    // Members that handed no frame over in all that time are not waited for again until
+    // they do (a clip's instance after its last frame).
+    std::vector<EffectGroups::Member> waitedFor = groups_.membersOf(request.group);
+    for (const void* member : order_.waitingMembers(request.group))
+        waitedFor.erase(std::remove(waitedFor.begin(), waitedFor.end(), member), waitedFor.end());
+    groups_.markIdle(request.group, waitedFor);
     order_.drawing(&ticket);
-    groups_.drew(request.group, time);
 
     std::string failure;
     lock.unlock();
@@ -186,6 +211,22 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         reportOnce(failure + "; frames pass through unchanged");
         passThrough(instance, in, out);
     }
+    // Slice threads found meanwhile: what was drawn is a strip taken for a frame.
+    if (instance.sliced) passThrough(instance, in, out);
+}
+
+void Frei0rBridge::slicedPassThrough(Instance& instance, const std::uint32_t* in, std::uint32_t* out) {
+    passThrough(instance, in, out);
+    std::lock_guard<std::mutex> lock(mutex_);
+    instance.sliced = true;
+    reportOnce(
+        "this effect needs whole frames, and MLT's slice threading (threads=0 on the filter) gives it strips "
+        "of a frame: frames pass through unchanged; remove the filter's threads property");
+}
+
+void Frei0rBridge::releaseGroup(int group) {
+    order_.forget(group);
+    if (effectHost_) glThread_->run([this, group] { effectHost_->release(group); });
 }
 
 void Frei0rBridge::passThrough(const Instance& instance, const std::uint32_t* in, std::uint32_t* out) {
@@ -198,7 +239,7 @@ bool Frei0rBridge::ensureEffectHost() {
     try {
         ensureInitialised();
         // A renderer of files follows the host program's time, as ffgl_host does.
-        fxhost::choosePluginClock(fxhost::PluginClock::HostTime);
+        if (followHostTime_) followHostTime_();
         if (!glThread_) glThread_ = std::make_unique<GlThread>();
         glThread_->run([this] { effectHost_ = std::make_unique<EffectHost>(plugin_, moduleName_); });
         return true;

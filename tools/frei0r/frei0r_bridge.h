@@ -3,9 +3,11 @@
 // module's name, its parameters and their labels all come from the plug-in's description.
 //
 // One object per module, made on first use (nothing runs in a static constructor). Every
-// call takes the module's lock, released only while a frame draws on the GL thread; an
-// update also holds its instance's own lock throughout, since MLT's slice threads call
-// f0r_update on one instance at once.
+// call takes the module's lock, released only while a frame waits for its turn or draws on
+// the GL thread; an update also holds its instance's own lock throughout. MLT's slice
+// threading (threads=0 on the filter) calls f0r_update on one instance from several threads
+// at once, each with a strip of the frame: an effect that analyses whole frames over time
+// cannot draw strips, so such an instance passes its frames through and says so once.
 // The GL context and its thread are made on the first frame (hosts construct and destroy
 // instances cheaply and often when they scan and register modules) and ended when the
 // last f0r_deinit has come and no instance lives.
@@ -13,10 +15,12 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frei0r/frei0r_api.h"
@@ -35,7 +39,9 @@ namespace fxbridge {
 class Frei0rBridge {
 public:
     // `moduleName` prefixes the messages on standard error ("zir_evarodive").
-    Frei0rBridge(FFPlugMainFn plugMain, std::string moduleName);
+    // `followHostTime` makes the plug-in's clock follow the host time it is given, before
+    // its first frame, without touching the environment (the host's threads are running).
+    Frei0rBridge(FFPlugMainFn plugMain, std::function<void()> followHostTime, std::string moduleName);
     // Runs at process exit: no GL there, the system takes the context back.
     ~Frei0rBridge();
 
@@ -58,6 +64,10 @@ private:
         std::vector<double> values;                // frei0r values, one per bridge parameter
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
         std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
+        bool sliced = false;                       // updated from several threads at once
+        bool updated = false;                      // the two below hold
+        std::thread::id lastThread;                // of the previous update
+        double lastArgument = 0;                   // its time, as the host passed it
     };
 
     // The description, queried once (no GL needed); throws fxhost::HostError.
@@ -68,11 +78,15 @@ private:
     void render(std::unique_lock<std::mutex>& lock, Instance& instance, double time, const std::uint32_t* in,
                 std::uint32_t* out);
     static void passThrough(const Instance& instance, const std::uint32_t* in, std::uint32_t* out);
+    void slicedPassThrough(Instance& instance, const std::uint32_t* in, std::uint32_t* out);
+    // The group has no member left: its effect instance goes.
+    void releaseGroup(int group);
     void stopWhenUnused();
     void reportOnce(const std::string& message);
 
     std::mutex mutex_;
     fxhost::Plugin plugin_;
+    std::function<void()> followHostTime_;
     std::string moduleName_;
     std::optional<fxhost::PluginDescription> description_;
     std::vector<BridgeParameter> parameters_;

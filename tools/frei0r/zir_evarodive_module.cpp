@@ -9,7 +9,7 @@ namespace {
 
 // Made on first use, not by a static constructor: hosts load and unload modules to scan them.
 fxbridge::Frei0rBridge& bridge() {
-    static fxbridge::Frei0rBridge module(fxlinked::plugMain, "zir_evarodive");
+    static fxbridge::Frei0rBridge module(fxlinked::plugMain, fxlinked::followHostTime, "zir_evarodive");
     return module;
 }
 

@@ -1,5 +1,6 @@
 #include "fxlinked/linked_plugin.h"
 
+#include "ffgl/frame_clock.h"
 #include "ffgl/gl_objects.h"
 #include "ffgl/program.h"
 #include "framework/shared_target_cache.h"
@@ -11,6 +12,8 @@ namespace fxlinked {
 FFMixed plugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID) {
     return fx::plugin().dispatch(functionCode, inputValue, instanceID);
 }
+
+void followHostTime() { ffglex::requestDemoClock(); }
 
 bool PluginResources::operator==(const PluginResources& o) const {
     return textures == o.textures && framebuffers == o.framebuffers && programs == o.programs &&

@@ -15,6 +15,11 @@ namespace fxlinked {
 // The plug-in's plugMain (the exported one is a one-line call to the same dispatcher).
 FFMixed plugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID);
 
+// The plug-in's clock follows the host time each frame is given (what FX_DEMO_CLOCK does),
+// chosen without touching the environment: for programs whose other threads may be running.
+// Before the first frame.
+void followHostTime();
+
 struct PluginResources {
     int textures = 0, framebuffers = 0, programs = 0, buffers = 0, vertexArrays = 0, queries = 0, samplers = 0;
     int cachedPrograms = 0;  // program cache entries, all contexts
