@@ -13,6 +13,10 @@ packages=(
   frei0r-plugins-dev
   # The frei0r module's tests run it in the real host programs.
   ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad melt
+  # The editors' tests drive Shotcut under Xvfb with xdotool.
+  shotcut xdotool
+  # Kdenlive's own effect descriptions, which the module's Kdenlive description follows.
+  kdenlive-data
 )
 # Extra packages a caller asks for (the main job adds ffmpeg).
 packages+=("$@")

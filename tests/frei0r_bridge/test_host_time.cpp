@@ -1,10 +1,11 @@
 // The time argument of f0r_update as host seconds: the units of each host program, and
-// FFmpeg's lost timestamps.
+// FFmpeg's lost timestamps, which step by a frame interval, never by the time base.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "frei0r/caller_time_unit.h"
@@ -15,10 +16,12 @@ namespace {
 using fxbridge::HostTimeReader;
 using fxbridge::TimeUnit;
 
-// What FFmpeg 5.1 passes for a frame whose timestamp its re-stride copy lost.
+// What FFmpeg passes for a frame whose timestamp its re-padding copy lost.
 double lostTimestamp(double timeBase) {
     return static_cast<double>(std::numeric_limits<std::int64_t>::min()) * timeBase * 1000.0;
 }
+
+constexpr double kNominal = 1.0 / 30;
 
 TEST(Frei0rHostTime, ArgumentsBecomeHostSeconds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -27,22 +30,63 @@ TEST(Frei0rHostTime, ArgumentsBecomeHostSeconds) {
         TimeUnit unit;
         std::vector<double> arguments;
         std::vector<double> seconds;
+        std::vector<bool> lost;
     } cases[] = {
-        {"seconds (GStreamer, MLT)", TimeUnit::Seconds, {0, 0.04, 0.08}, {0, 0.04, 0.08}},
-        {"milliseconds (FFmpeg)", TimeUnit::Milliseconds, {1000, 1040, 1080}, {1, 1.04, 1.08}},
-        {"lost timestamps at time base 1/25", TimeUnit::Milliseconds,
-         {lostTimestamp(1.0 / 25), lostTimestamp(1.0 / 25), lostTimestamp(1.0 / 25)}, {0, 0.04, 0.08}},
-        {"a lost timestamp after good ones keeps their step", TimeUnit::Milliseconds,
-         {0, 40, lostTimestamp(1.0 / 90000), 120}, {0, 0.04, 0.08, 0.12}},
-        {"not a number, never a good time", TimeUnit::Seconds, {nan, nan}, {0, 1.0 / 30}},
-        {"infinite after a good time", TimeUnit::Seconds, {5, 5.5, INFINITY}, {5, 5.5, 6}},
+        {"seconds (GStreamer, MLT)", TimeUnit::Seconds, {0, 0.04, 0.08}, {0, 0.04, 0.08}, {false, false, false}},
+        {"milliseconds (FFmpeg)", TimeUnit::Milliseconds, {1000, 1040, 1080}, {1, 1.04, 1.08}, {false, false, false}},
+        // Lost from the first frame: the time base (.mkv and .webm 1/1000, an .avi's 1/50 at
+        // 25 fps, .mp4's 1/12800, raw video's 1/rate) says nothing of the frame interval.
+        {"lost from the first frame, time base 1/1000", TimeUnit::Milliseconds,
+         {lostTimestamp(1.0 / 1000), lostTimestamp(1.0 / 1000), lostTimestamp(1.0 / 1000)},
+         {0, kNominal, 2 * kNominal}, {true, true, true}},
+        {"lost from the first frame, time base 1/50", TimeUnit::Milliseconds,
+         {lostTimestamp(1.0 / 50), lostTimestamp(1.0 / 50), lostTimestamp(1.0 / 50)},
+         {0, kNominal, 2 * kNominal}, {true, true, true}},
+        {"lost from the first frame, time base 1/12800", TimeUnit::Milliseconds,
+         {lostTimestamp(1.0 / 12800), lostTimestamp(1.0 / 12800)}, {0, kNominal}, {true, true}},
+        {"lost from the first frame, time base 1/25", TimeUnit::Milliseconds,
+         {lostTimestamp(1.0 / 25), lostTimestamp(1.0 / 25), lostTimestamp(1.0 / 25)},
+         {0, kNominal, 2 * kNominal}, {true, true, true}},
+        // Lost after good frames: the last interval between two good times.
+        {"lost after good frames, time base 1/1000", TimeUnit::Milliseconds,
+         {0, 40, lostTimestamp(1.0 / 1000), lostTimestamp(1.0 / 1000)}, {0, 0.04, 0.08, 0.12},
+         {false, false, true, true}},
+        {"lost after good frames, time base 1/50", TimeUnit::Milliseconds,
+         {1000, 1040, lostTimestamp(1.0 / 50)}, {1, 1.04, 1.08}, {false, false, true}},
+        {"lost between good frames", TimeUnit::Milliseconds,
+         {0, 40, lostTimestamp(1.0 / 90000), 120, 160}, {0, 0.04, 0.08, 0.12, 0.16}, {false, false, true, false, false}},
+        // A good time right after a lost one starts no interval: the lost one was made up.
+        {"the interval after a lost time is not learnt", TimeUnit::Milliseconds,
+         {0, 40, lostTimestamp(1.0 / 25), 500, lostTimestamp(1.0 / 25)}, {0, 0.04, 0.08, 0.5, 0.54},
+         {false, false, true, false, true}},
+        {"one good frame, then lost ones", TimeUnit::Milliseconds, {2000, lostTimestamp(1.0 / 1000)},
+         {2, 2 + kNominal}, {false, true}},
+        {"not a number, never a good time", TimeUnit::Seconds, {nan, nan}, {0, kNominal}, {true, true}},
+        {"infinite after a good time", TimeUnit::Seconds, {5, 5.5, INFINITY}, {5, 5.5, 6}, {false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HostTimeReader reader(c.unit);
-        for (std::size_t i = 0; i < c.arguments.size(); ++i)
+        EXPECT_FALSE(reader.timeLost()) << "before any frame";
+        for (std::size_t i = 0; i < c.arguments.size(); ++i) {
             EXPECT_NEAR(reader.next(c.arguments[i]), c.seconds[i], 1e-12) << "frame " << i;
+            EXPECT_EQ(reader.timeLost(), c.lost[i]) << "frame " << i;
+        }
     }
+}
+
+// The line the module says once: FFmpeg's names the filter in the recipe that keeps the
+// times; no recipe for the other hosts.
+TEST(Frei0rHostTime, TheLostTimeMessageSaysWhatToDo) {
+    const std::string ffmpeg = fxbridge::lostTimeMessage(TimeUnit::Milliseconds, "zir_evarodive");
+    EXPECT_NE(ffmpeg.find("FFmpeg lost the frame times"), std::string::npos) << ffmpeg;
+    EXPECT_NE(ffmpeg.find("1/30 s"), std::string::npos) << ffmpeg;
+    EXPECT_NE(ffmpeg.find("\"pad=ceil(iw/64)*64:ih:color=black@0,frei0r=zir_evarodive,crop=WIDTH:HEIGHT:0:0\""),
+              std::string::npos)
+        << ffmpeg;
+    EXPECT_EQ(ffmpeg.find('\n'), std::string::npos) << "one line";
+    const std::string other = fxbridge::lostTimeMessage(TimeUnit::Seconds, "zir_evarodive");
+    EXPECT_EQ(other.find("FFmpeg"), std::string::npos) << other;
 }
 
 TEST(Frei0rHostTime, TheCallingLibraryTellsTheUnit) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern "C" {
@@ -104,6 +105,18 @@ std::string lowerCase(std::string text) {
 bool mentionsGl(const std::string& output) {
     return output.find("zir_evarodive:") != std::string::npos || output.find("EGL") != std::string::npos ||
            output.find("GL ") != std::string::npos;
+}
+
+// FFmpeg loses the frame times where it re-pads a frame's rows (widths that are not a
+// multiple of 64 here: 160, 100) and the module says so in one line: the output without it.
+const char* const kLostTimesLine = "zir_evarodive: FFmpeg lost the frame times";
+
+std::string withoutLostTimes(const std::string& output) {
+    std::istringstream lines(output);
+    std::string kept, line;
+    while (std::getline(lines, line))
+        if (line.rfind(kLostTimesLine, 0) != 0) kept += line + "\n";
+    return kept;
 }
 
 class Frei0rHostsTest : public ::testing::Test {
@@ -223,6 +236,7 @@ TEST_F(Frei0rHostsTest, TheModuleDescribesTheEffect) {
     const ProgramRun inspect = runProgram("gst-inspect-1.0", {kGstElement});
     EXPECT_EQ(inspect.status, 0) << inspect.output;
     EXPECT_NE(inspect.output.find("Zod ZirEvarodive"), std::string::npos) << inspect.output;
+    EXPECT_EQ(inspect.output.find("No details"), std::string::npos) << "an empty explanation\n" << inspect.output;
 }
 
 TEST_F(Frei0rHostsTest, FfmpegRendersTheHostsFrames) {
@@ -232,7 +246,7 @@ TEST_F(Frei0rHostsTest, FfmpegRendersTheHostsFrames) {
                                                "frei0r=filter_name=zir_evarodive:filter_params=" + ffmpegParameters(parameters_),
                                                "-f", "rawvideo", "-pix_fmt", "rgba", out});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+    EXPECT_FALSE(mentionsGl(withoutLostTimes(r.output))) << r.output;
     expectFrames(rawFrames(out, 160, 96), reference(160, 96));
 }
 
@@ -267,7 +281,7 @@ TEST_F(Frei0rHostsTest, FfmpegRendersTheFilterTwiceInOneGraph) {
     const ProgramRun r = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", input.movie, "-vf",
                                                filter + "," + filter, "-f", "rawvideo", "-pix_fmt", "rgba", out});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_FALSE(mentionsGl(r.output)) << r.output;
+    EXPECT_FALSE(mentionsGl(withoutLostTimes(r.output))) << r.output;
     reference(160, 96);  // its PNG frames are the second pass's input
     const Frames twice = hostFrames({"--input-dir", path("reference_160x96"), "--fps", std::to_string(kClipRate)},
                                     path("reference_twice"), kClipFrames);
@@ -292,7 +306,7 @@ TEST_F(Frei0rHostsTest, AnOddSizeRendersInEveryHost) {
                               std::to_string(kClipRate), "-i", input.raw, "-vf", "frei0r=zir_evarodive", "-f", "rawvideo",
                               "-pix_fmt", "rgba", path("odd_ffmpeg.rgba")});
     ASSERT_EQ(viaFfmpeg.status, 0) << viaFfmpeg.output;
-    EXPECT_FALSE(mentionsGl(viaFfmpeg.output)) << viaFfmpeg.output;
+    EXPECT_FALSE(mentionsGl(withoutLostTimes(viaFfmpeg.output))) << viaFfmpeg.output;
     EXPECT_EQ(rawFrames(path("odd_ffmpeg.rgba"), 100, 74).size(), static_cast<std::size_t>(kClipFrames));
 }
 
@@ -319,6 +333,46 @@ TEST_F(Frei0rHostsTest, WithoutUsableGlFramesPassThrough) {
                 "-pix_fmt", "rgba", padded});
     ASSERT_EQ(p.status, 0) << p.output;
     EXPECT_EQ(fileBytes(padded), fileBytes(odd.raw));
+}
+
+// FFmpeg drops the frame times of a .mkv 100 wide (its rows are re-padded): the module
+// says so in one line. The recipe it gives, padded to a multiple of 64 and cropped, keeps
+// the times: the effect then draws on the padded frame, as ffgl_host does on the padded
+// clip at the clip's own (millisecond) times.
+TEST_F(Frei0rHostsTest, FfmpegLosesTheTimesAtAWidthAndThePaddingRecipeKeepsThem) {
+    const Clip& input = clip(100, 74);
+    const std::string mkv = path("clip_100x74.mkv"), paddedMkv = path("clip_128x74.mkv");
+    const std::string pad = "pad=ceil(iw/64)*64:ih:color=black@0";
+    for (const auto& [from, to, filter] : {std::make_tuple(input.movie, mkv, std::string("null")),
+                                           std::make_tuple(input.movie, paddedMkv, pad)}) {
+        const ProgramRun r = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", from, "-vf", filter, "-c:v",
+                                                   "ffv1", "-pix_fmt", "bgra", to});
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    const std::string filter = "frei0r=filter_name=zir_evarodive:filter_params=" + ffmpegParameters(parameters_);
+
+    const ProgramRun bare = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", mkv, "-vf", filter, "-f",
+                                                  "rawvideo", "-pix_fmt", "rgba", path("lost_times.rgba")});
+    ASSERT_EQ(bare.status, 0) << bare.output;
+    EXPECT_EQ(lineCount(bare.output), 1) << bare.output;
+    EXPECT_EQ(bare.output.rfind(kLostTimesLine, 0), 0u) << bare.output;
+    EXPECT_NE(bare.output.find(pad + ",frei0r=zir_evarodive,crop=WIDTH:HEIGHT:0:0"), std::string::npos) << bare.output;
+
+    const std::string out = path("kept_times.rgba");
+    const ProgramRun padded = runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", mkv, "-vf",
+                                                    pad + "," + filter + ",crop=100:74:0:0", "-f", "rawvideo",
+                                                    "-pix_fmt", "rgba", out});
+    ASSERT_EQ(padded.status, 0) << padded.output;
+    EXPECT_EQ(padded.output, "");
+
+    Frames expected = hostFrames({"--input", paddedMkv}, path("reference_padded_128x74"), kClipFrames);
+    for (auto& frame : expected) {
+        std::vector<std::uint8_t> cropped;
+        for (int y = 0; y < 74; ++y)
+            cropped.insert(cropped.end(), frame.begin() + y * 128 * 4, frame.begin() + (y * 128 + 100) * 4);
+        frame = std::move(cropped);
+    }
+    expectFrames(rawFrames(out, 100, 74), expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "ffgl/abi.h"
 #include "frei0r/caller_time_unit.h"
+#include "frei0r/effect_summary.h"
 #include "fxhost/host_error.h"
 #include "fxhost/plugin/host_frame.h"
 
@@ -59,6 +60,8 @@ void Frei0rBridge::pluginInfo(f0r_plugin_info_t* info) {
         info->name = description_->name.c_str();
         info->author = description_->about.empty() ? description_->name.c_str() : description_->about.c_str();
         info->num_params = static_cast<int>(list.size());
+        // GStreamer shows an empty explanation as "No details".
+        if (description_->description.empty()) description_->description = effectSummary(*description_);
         info->explanation = description_->description.c_str();
         info->major_version = static_cast<int>(description_->versionMajor);
         info->minor_version = static_cast<int>(description_->versionMinor);
@@ -158,9 +161,12 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
     }
     if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
     const double seconds = fxhost::hostTimeOfFrame(instance->timeReader->next(time));
-    if (ensureEffectHost())
+    if (ensureEffectHost()) {
+        // Said for frames the effect draws: frames passing through need no time.
+        if (instance->timeReader->timeLost())
+            reportOnce(lostTimeMessage(instance->timeReader->unit(), moduleName_));
         render(lock, *instance, seconds, in, out);
-    else
+    } else
         passThrough(*instance, in, out);
 }
 

@@ -1,43 +1,40 @@
 #include "frei0r/host_time.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace fxbridge {
 namespace {
 
 // Beyond this many seconds either way a time is taken for garbage (a year is 3.2e7 s).
 constexpr double kLargestTime = 1e10;
-constexpr double kFallbackInterval = 1.0 / 30;
-// Frame durations a lost timestamp's time base may stand for.
-constexpr double kShortestFrame = 1.0 / 1000, kLongestFrame = 1.0;
-
-// The time base behind FFmpeg's AV_NOPTS_VALUE * time_base * 1000, if that is what it is.
-std::optional<double> timeBaseOfLostTimestamp(double milliseconds) {
-    const double noTimestamp = static_cast<double>(std::numeric_limits<std::int64_t>::min());
-    const double timeBase = milliseconds / (noTimestamp * 1000.0);
-    if (!(timeBase >= kShortestFrame && timeBase <= kLongestFrame)) return std::nullopt;
-    return timeBase;
-}
 
 }  // namespace
 
 double HostTimeReader::next(double argument) {
     const double seconds = unit_ == TimeUnit::Milliseconds ? argument / 1000.0 : argument;
+    const bool wasLost = lost_;
+    lost_ = !(std::isfinite(seconds) && std::fabs(seconds) <= kLargestTime);
     double time;
-    if (std::isfinite(seconds) && std::fabs(seconds) <= kLargestTime) {
-        if (last_ && lastWasGood_ && seconds > *last_) interval_ = seconds - *last_;
+    if (!lost_) {
+        if (last_ && !wasLost && seconds > *last_) interval_ = seconds - *last_;
         time = seconds;
-        lastWasGood_ = true;
     } else {
-        std::optional<double> step = unit_ == TimeUnit::Milliseconds ? timeBaseOfLostTimestamp(argument) : std::nullopt;
-        if (!step) step = interval_.value_or(kFallbackInterval);
-        time = last_ ? *last_ + *step : 0.0;
-        lastWasGood_ = false;
+        time = last_ ? *last_ + interval_.value_or(1.0 / kNominalFrameRate) : 0.0;
     }
     last_ = time;
     return time;
+}
+
+std::string lostTimeMessage(TimeUnit unit, const std::string& filterName) {
+    const std::string stepping = "the effect steps on by the last interval between two frames with times, else 1/" +
+                                 std::to_string(kNominalFrameRate) + " s a frame";
+    if (unit == TimeUnit::Seconds) return "the host program passed no frame time; " + stepping;
+    // FFmpeg pads rows to a multiple of up to 64 pixels (64 on AVX-512): at such a width no
+    // frame is re-padded and every time is kept.
+    return "FFmpeg lost the frame times (its frei0r filter drops them when it re-pads a frame's rows, at widths that "
+           "are not a multiple of 64); " +
+           stepping + ". To keep them, pad before the filter and crop after: -vf \"pad=ceil(iw/64)*64:ih:color=black@0,frei0r=" +
+           filterName + ",crop=WIDTH:HEIGHT:0:0\"";
 }
 
 }  // namespace fxbridge

@@ -1,19 +1,25 @@
 // Turns the time argument a frei0r host passes to f0r_update into the host time the
 // plug-in is given, in seconds, so the effect follows the clip on every frame.
 //  - GStreamer 1.22 and MLT 7.12 pass seconds.
-//  - FFmpeg 5.1 (libavfilter's vf_frei0r) passes milliseconds: pts * time_base * 1000.
-//  - FFmpeg 5.1 also passes garbage when it re-strides a frame into a copy that loses its
-//    timestamp: AV_NOPTS_VALUE * time_base * 1000, about -3.7e20 at a time base of 1/25.
-//    The time base is recovered from it; when it is a plausible frame duration (raw video
-//    at a constant rate has time base 1/rate) frame n gets n * time base, otherwise the
-//    last good interval (1/30 s without one) is added to the last time.
+//  - FFmpeg (libavfilter's vf_frei0r) passes milliseconds: pts * time_base * 1000.
+//  - FFmpeg also loses the time when the frame's row size differs from that of its output
+//    buffer: it copies the frame to a new one without its timestamp and passes
+//    AV_NOPTS_VALUE * time_base * 1000 (about -9.2e18 for a .mkv's time base of 1/1000).
+//    Nothing in that value tells the frame interval (a time base is only the unit of the
+//    timestamps), so a lost time is the last time plus the last interval between two
+//    frames that had times, or plus a nominal 1/30 s without one.
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace fxbridge {
 
 enum class TimeUnit { Seconds, Milliseconds };
+
+// A lost time steps 1/30 s when no two frames had times: the rate ffgl_host plays at when
+// it has no clip times, so the effect moves as it does there.
+constexpr int kNominalFrameRate = 30;
 
 class HostTimeReader {
 public:
@@ -21,12 +27,19 @@ public:
 
     // The host time of this frame in seconds.
     double next(double argument);
+    // Whether the host passed no usable time for the frame `next` read last.
+    bool timeLost() const { return lost_; }
+    TimeUnit unit() const { return unit_; }
 
 private:
     TimeUnit unit_;
     std::optional<double> last_;      // the previous frame's time
     std::optional<double> interval_;  // the last interval between two good times
-    bool lastWasGood_ = false;
+    bool lost_ = false;
 };
+
+// The one line a module says when the host lost the frame times, with what to do about
+// it; `filterName` is the module's file name ("zir_evarodive").
+std::string lostTimeMessage(TimeUnit unit, const std::string& filterName);
 
 }  // namespace fxbridge
