@@ -61,10 +61,10 @@ struct Clip {
 
 // The built-in performer through the pass-through plug-in, written as a movie, then
 // decoded to raw RGBA by FFmpeg.
-inline Clip makeClip(const std::string& folder, int width, int height) {
+inline Clip makeClip(const std::string& folder, int width, int height, int frames = kClipFrames) {
     Clip clip{width, height, folder + "/clip.mov", folder + "/clip.rgba"};
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    runProgram(FX_HOST_PATH, {"--plugin", FX_TEST_PLUGIN_PATH, "--frames", std::to_string(kClipFrames), "--size", size,
+    runProgram(FX_HOST_PATH, {"--plugin", FX_TEST_PLUGIN_PATH, "--frames", std::to_string(frames), "--size", size,
                               "--fps", std::to_string(kClipRate), "--output", clip.movie});
     runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", clip.movie, "-f", "rawvideo", "-pix_fmt", "rgba", clip.raw});
     return clip;
