@@ -145,16 +145,6 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    // The same frame again from another thread: slice threads that did not overlap.
-    const std::thread::id thread = std::this_thread::get_id();
-    if (instance->updated && instance->lastThread != thread && instance->lastArgument == time) {
-        lock.unlock();
-        slicedPassThrough(*instance, in, out);
-        return;
-    }
-    instance->updated = true;
-    instance->lastThread = thread;
-    instance->lastArgument = time;
     if (instance->sliced) {
         passThrough(*instance, in, out);
         return;

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frei0r/frei0r_api.h"
@@ -65,9 +64,6 @@ private:
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
         std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
         bool sliced = false;                       // updated from several threads at once
-        bool updated = false;                      // the two below hold
-        std::thread::id lastThread;                // of the previous update
-        double lastArgument = 0;                   // its time, as the host passed it
     };
 
     // The description, queried once (no GL needed); throws fxhost::HostError.
