@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frei0r_hosts/frei0r_clip.h"
@@ -25,6 +26,9 @@ constexpr int kWidth = 160, kHeight = 96;
 // Longer than the frames any host keeps in flight, so a later clip's first frames come
 // long after the first clip's.
 constexpr int kLongFrames = 70;
+// The clip: long enough for a second track's clip that starts after those frames.
+constexpr int kClipLength = 96;
+constexpr int kLateStart = kLongFrames + 2, kLateFrames = 20;
 
 // One clip on a track: `blank` empty frames first, then frames in..out of the clip, with the
 // filter (its properties as MLT XML) or without.
@@ -98,7 +102,7 @@ protected:
         setenv("FREI0R_PATH", FX_FREI0R_MODULE_DIR, 1);
         setenv("GST_REGISTRY", ((*scratch_) / "gst_registry.bin").c_str(), 1);
         std::filesystem::create_directories(path("clip"));
-        clip_ = makeClip(path("clip"), kWidth, kHeight, kLongFrames);
+        clip_ = makeClip(path("clip"), kWidth, kHeight, kClipLength);
         std::ofstream(path("profile")) << "description=" << kWidth << "x" << kHeight << " at " << kClipRate
                                        << " fps\nframe_rate_num=" << kClipRate << "\nframe_rate_den=1\nwidth="
                                        << kWidth << "\nheight=" << kHeight
@@ -163,16 +167,17 @@ TEST_F(EditorProjectsTest, ClipsOneAfterAnotherEachGetTheirOwnEffect) {
 // Each clip is in turn on the first track, and its half must be what it is when the other
 // clip has no filter.
 TEST_F(EditorProjectsTest, ClipsOnTwoTracksEachGetTheirOwnEffect) {
-    const Entry running{0, 0, kLongFrames - 1, kDrift};
-    for (const int start : {40, 8}) {
-        const Entry late{start, 10, 33, kKeyframedKeep};
+    // The later clip starts long after the running one, or within the frames in flight.
+    for (const int start : {kLateStart, 8}) {
+        const Entry late{start, 10, 10 + kLateFrames - 1, kKeyframedKeep};
+        const Entry running{0, 0, start + kLateFrames - 1, kDrift};
         const struct {
             const char* name;
             Entry lower, upper;
             int from, count;  // the lower clip's frames on the timeline
         } arrangements[] = {
-            {"the running clip watched", running, late, 0, kLongFrames},
-            {"the later clip watched", late, running, start, late.out - late.in + 1},
+            {"the running clip watched", running, late, 0, running.out + 1},
+            {"the later clip watched", late, running, start, kLateFrames},
         };
         for (const auto& a : arrangements) {
             SCOPED_TRACE(std::string(a.name) + ", the later clip from frame " + std::to_string(start));
@@ -202,8 +207,7 @@ TEST_F(EditorProjectsTest, SliceThreadingPassesFramesThroughAndSaysSo) {
     const Frames got = rawFrames(out, kWidth, kHeight), input = rawFrames(clip_.raw, kWidth, kHeight);
     ASSERT_EQ(got.size(), 24u);
     // One strip per processor: with one, MLT hands over whole frames and the effect draws.
-    const bool sliced = r.output.find("slice threading") != std::string::npos;
-    if (!sliced) GTEST_SKIP() << "MLT made one slice here: " << r.output;
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: MLT makes one slice";
     EXPECT_EQ(occurrences(r.output, "zir_evarodive:"), 1) << r.output;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_LE(largestDifference(got[i], input[i]), 1) << "frame " << i;
 }
@@ -237,7 +241,7 @@ TEST_F(EditorProjectsTest, GstreamerTeeBranchesEachGetTheirOwnEffect) {
         ASSERT_EQ(r.status, 0) << r.output;
         for (const auto& [got, alone] : {std::make_pair(a, aloneA), std::make_pair(b, aloneB)}) {
             const Frames g = rawFrames(got, kWidth, kHeight), e = rawFrames(alone, kWidth, kHeight);
-            ASSERT_EQ(g.size(), static_cast<std::size_t>(kLongFrames));
+            ASSERT_EQ(g.size(), static_cast<std::size_t>(kClipLength));
             ASSERT_EQ(g.size(), e.size());
             for (std::size_t i = 0; i < g.size(); ++i) EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
         }
