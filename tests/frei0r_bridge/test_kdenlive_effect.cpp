@@ -129,7 +129,7 @@ TEST(Frei0rKdenliveEffect, DefaultsAreTheModulesAsKdenliveReadsThem) {
         EXPECT_EQ(fxbridge::ffglValue(ffgl, mltValue), ffgl.defaultValue) << "what the plug-in then gets";
         const bool ownUnits = ffgl.min == 0;
         const double expectedShown = ownUnits ? ffgl.defaultValue : 100.0 * (ffgl.defaultValue - ffgl.min) / (ffgl.max - ffgl.min);
-        EXPECT_NEAR(shown, expectedShown, 1e-5) << "shown";
+        EXPECT_NEAR(shown, expectedShown, 0.0005) << "shown, to the three decimals Kdenlive shows";
         EXPECT_GE(shown, std::strtod(p["min"].c_str(), nullptr));
         EXPECT_LE(shown, std::strtod(p["max"].c_str(), nullptr));
     }

@@ -59,6 +59,10 @@ TEST(Frei0rParameters, DefaultsComeBackExactly) {
     // 0.3 / 0.7 is no exact double: the round trip through 0..1 would miss by a rounding.
     const ParameterInfo p = ranged(0.1f, 0.8f, 0.3f);
     EXPECT_EQ(ffglValue(p, frei0rValue(p, p.defaultValue)), p.defaultValue);
+    // Editors save six significant digits (Shotcut: Size 0.214286 for 1.5 / 7).
+    const ParameterInfo size = ranged(1, 8, 2.5f);
+    EXPECT_EQ(ffglValue(size, 0.214286), 2.5f);
+    EXPECT_NE(ffglValue(size, 0.2143), 2.5f);
 }
 
 TEST(Frei0rParameters, EveryNumericKindIsOfferedWithItsExplanation) {

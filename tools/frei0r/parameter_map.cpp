@@ -12,6 +12,9 @@ namespace {
 // FFGL kinds a frei0r double cannot carry.
 constexpr std::uint32_t kTypeBuffer = 12, kTypeFile = 14;
 
+// Half a unit of the sixth significant digit of a value in 0.1..1.
+constexpr double kSavedPrecision = 5e-7;
+
 bool carriesNumber(std::uint32_t type) {
     return type != kTypeBuffer && type != kTypeFile && type != ffgl::kTypeText;
 }
@@ -44,8 +47,9 @@ std::string explanationOf(const fxhost::ParameterInfo& p) {
 
 float ffglValue(const fxhost::ParameterInfo& p, double frei0rValue) {
     const double v = unitValue(frei0rValue);
-    // The default comes back exactly, not through a round trip of floats.
-    if (v == fxbridge::frei0rValue(p, p.defaultValue)) return p.defaultValue;
+    // The default comes back exactly, not through a round trip of floats, also from an
+    // editor's project that saved it with six significant digits.
+    if (std::fabs(v - fxbridge::frei0rValue(p, p.defaultValue)) < kSavedPrecision) return p.defaultValue;
     if (isOptionList(p)) {
         const auto last = static_cast<double>(p.elements.size() - 1);
         return p.elements[static_cast<std::size_t>(std::lround(v * last))].value;
