@@ -17,6 +17,7 @@ extern "C" {
 #include "fxhost/gl/context.h"
 #include "fxhost/media/image.h"
 #include "fxhost/clip/sample_clip.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -57,6 +58,18 @@ TEST(Frei0rModuleInProcess, DrawsOnItsOwnContextAndLeavesTheCallersCurrent) {
     std::thread([&] { destruct(instance); }).join();
     deinit();
     EXPECT_TRUE(callers->isCurrent());
+}
+
+// Host programs read their environment from many threads (GStreamer's, ORC's, Mesa's):
+// a module that changed it while they run could crash them, so it imports nothing that
+// changes it.
+TEST(Frei0rModuleInProcess, ImportsNothingThatChangesTheEnvironment) {
+    const fxtest::ProgramRun symbols =
+        fxtest::runProgram("nm", {"-D", "--undefined-only", FX_FREI0R_MODULE_DIR "/zir_evarodive.so"});
+    ASSERT_EQ(symbols.status, 0) << symbols.output;
+    ASSERT_NE(symbols.output.find("@GLIBC"), std::string::npos) << "not an import list: " << symbols.output;
+    for (const char* name : {"setenv", "unsetenv", "putenv", "clearenv"})
+        EXPECT_EQ(symbols.output.find(std::string(" ") + name + "@"), std::string::npos) << name;
 }
 
 }  // namespace
