@@ -26,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export FREI0R_PATH="$build_dir/tools/frei0r/module"
 "$build_dir"/tools/ffgl_host --plugin "$build_dir"/tools/fxhost_test_plugin.so --frames "$frames" \
-  --size "$size" --fps 30 --output "$work/clip.mov" >/dev/null
+  --size "$size" --fps 30 --output "$work/clip.mov" >/dev/null 2>&1
 cat >"$work/profile" <<EOF
 description=$size at 30 fps
 frame_rate_num=30
