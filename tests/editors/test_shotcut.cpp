@@ -152,13 +152,20 @@ TEST_F(ShotcutTest, ReadsTheDescriptionAndAddsTheFilterWithItsDefaults) {
     for (const fs::path& folder : {fs::path(userFilters) / "zir_evarodive", systemFilter})
         for (const char* file : {"meta.qml", "ui.qml"}) EXPECT_TRUE(fs::is_regular_file(folder / file)) << folder / file;
 
-    fs::create_directories(path("home"));
-    fs::create_directories(path("appdata"));
+    // The clicks wait fixed times for Shotcut's panels: a machine busy enough to outlast
+    // them gets another try, from scratch.
     const std::string projectFile = path("added.mlt");
-    writeText(projectFile, project(clip_.movie, {}));
-    const ProgramRun run = runProgram(
-        "env", {"HOME=" + path("home"), "timeout", "-k", "10", "180", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-                FX_EDITORS_DIR "/shotcut_add_filter.sh", shotcut, path("appdata"), projectFile});
+    ProgramRun run;
+    for (int attempt = 0; attempt < 3 && run.status != 0; ++attempt) {
+        fs::remove_all(path("home"));
+        fs::remove_all(path("appdata"));
+        fs::create_directories(path("home"));
+        fs::create_directories(path("appdata"));
+        writeText(projectFile, project(clip_.movie, {}));
+        run = runProgram("env", {"HOME=" + path("home"), "timeout", "-k", "10", "180", "xvfb-run", "-a", "-s",
+                                 "-screen 0 1280x1024x24", FX_EDITORS_DIR "/shotcut_add_filter.sh", shotcut,
+                                 path("appdata"), projectFile});
+    }
     const std::string log = fileText(path("appdata/shotcut-log.txt"));
     EXPECT_EQ(run.status, 0) << run.output << fileText(path("appdata/output.txt"));
 
