@@ -42,6 +42,25 @@ inline StreamFacts streamFacts(const std::string& path) {
     return facts;
 }
 
+// Each packet's time and length in seconds, in file order.
+struct PacketTime {
+    double seconds, length;
+};
+inline std::vector<PacketTime> packetTimes(const std::string& path) {
+    std::vector<PacketTime> times;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return times;
+    fxhost::InputFormat format(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0 || raw->nb_streams != 1) return times;
+    const double tick = av_q2d(raw->streams[0]->time_base);
+    fxhost::Packet packet(av_packet_alloc());
+    while (av_read_frame(raw, packet.get()) == 0) {
+        times.push_back({packet->pts * tick, packet->duration * tick});
+        av_packet_unref(packet.get());
+    }
+    return times;
+}
+
 inline std::vector<Image> readStraight(const std::string& path) {
     fxhost::VideoReaderOptions options;
     options.premultiplied = false;

@@ -80,15 +80,19 @@ TEST(VideoWriter, FilesReadBackWithTheirFramesSizeRateAndAlpha) {
 // A render killed after three frames (the child ends without closing anything, as under
 // SIGKILL) leaves those frames playable under the partial name and the older file intact.
 TEST(VideoWriter, FramesKeepTheirOwnTimes) {
-    const fxtest::ScratchFolder folder("fxhost_video_writer_vfr");
     // Variable rate: a jump of two seconds in six frames, whose mean rate is no help.
     const double times[] = {0, 0.04, 0.08, 2.12, 2.16, 2.20};
+    // The nominal rate the writer is told: the clip's steady gaps, and the mean rate
+    // FFmpeg reads from such a clip (6 frames in 2.24 s), whose frame is longer than a gap.
+    const fxhost::FrameRate nominalRates[] = {{25, 1}, {75, 28}};
+    for (const fxhost::FrameRate& nominal : nominalRates)
     for (const Kind& kind : kKinds) {
-        SCOPED_TRACE(kind.file);
-        const std::string path = folder / kind.file;
-        fxhost::VideoWriter writer(path, 32, 24, {25, 1});
+        SCOPED_TRACE(std::string(kind.file) + " at nominal " + std::to_string(nominal.num) + "/" + std::to_string(nominal.den));
+        const fxtest::ScratchFolder files(std::string("fxhost_video_writer_vfr_") + std::to_string(nominal.num));
+        const std::string path = files / kind.file;
+        fxhost::VideoWriter writer(path, 32, 24, nominal);
         for (int i = 0; i < 6; ++i) writer.write(fxtest::quadrants(32, 24, i), times[i]);
-        const std::string growing = folder / "growing" + std::string(kind.file);
+        const std::string growing = files / "growing" + std::string(kind.file);
         fs::copy_file(writer.partialPath(), growing);
         writer.finish();
         // The growing file (one fragment a frame) and the finished one alike.
@@ -102,6 +106,11 @@ TEST(VideoWriter, FramesKeepTheirOwnTimes) {
             }
             EXPECT_FALSE(reader.next());
         }
+        // In the finished file each frame lasts until the next, the last one nominal frame.
+        const std::vector<fxtest::PacketTime> packets = fxtest::packetTimes(path);
+        ASSERT_EQ(packets.size(), 6u);
+        for (size_t i = 0; i + 1 < packets.size(); ++i) EXPECT_NEAR(packets[i].length, times[i + 1] - times[i], 1e-4) << i;
+        EXPECT_NEAR(packets.back().length, 1 / nominal.value(), 1e-4);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "fxhost/media/video_remux.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "fxhost/media/av_handles.h"
 #include "fxhost/media/video_reader.h"
 
 namespace fxhost {
 
-void remuxWithIndexFirst(const std::string& from, const std::string& to, const char* muxer) {
+void remuxWithIndexFirst(const std::string& from, const std::string& to, const char* muxer, double lastFrameSeconds) {
     auto fail = [](const std::string& path, const char* what, int code) {
         return VideoError("cannot " + std::string(what) + " '" + path + "': " + avErrorText(code));
     };
@@ -34,13 +38,32 @@ void remuxWithIndexFirst(const std::string& from, const std::string& to, const c
     av_dict_free(&options);
     if (header < 0) throw fail(to, "write", header);
 
+    // Each stream's packet is held until the next one of its stream is read: its length is
+    // then the gap to it, whatever the growing file said (a frame lasts until the next one).
+    std::vector<Packet> held;
+    for (unsigned i = 0; i < rawIn->nb_streams; ++i) held.emplace_back(av_packet_alloc());
+    auto write = [&](AVPacket& packet) {
+        const int index = packet.stream_index;
+        av_packet_rescale_ts(&packet, rawIn->streams[index]->time_base, rawOut->streams[index]->time_base);
+        if (const int r = av_interleaved_write_frame(rawOut, &packet); r < 0) throw fail(to, "write", r);
+    };
     Packet packet(av_packet_alloc());
     for (int r; (r = av_read_frame(rawIn, packet.get())) != AVERROR_EOF;) {
         if (r < 0) throw fail(from, "read", r);
-        const int index = packet->stream_index;
-        av_packet_rescale_ts(packet.get(), rawIn->streams[index]->time_base, rawOut->streams[index]->time_base);
-        r = av_interleaved_write_frame(rawOut, packet.get());
-        if (r < 0) throw fail(to, "write", r);
+        AVPacket& before = *held[packet->stream_index];
+        if (before.data) {
+            if (packet->dts != AV_NOPTS_VALUE && before.dts != AV_NOPTS_VALUE && packet->dts > before.dts)
+                before.duration = packet->dts - before.dts;
+            write(before);
+        }
+        av_packet_move_ref(&before, packet.get());
+    }
+    for (unsigned i = 0; i < rawIn->nb_streams; ++i) {
+        AVPacket& last = *held[i];
+        if (!last.data) continue;
+        if (lastFrameSeconds > 0)
+            last.duration = std::max<std::int64_t>(1, std::llround(lastFrameSeconds / av_q2d(rawIn->streams[i]->time_base)));
+        write(last);
     }
     if (const int r = av_write_trailer(rawOut); r < 0) throw fail(to, "write", r);
 }

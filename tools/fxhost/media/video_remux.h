@@ -6,7 +6,8 @@
 
 namespace fxhost {
 
-// Throws VideoError naming the file that failed.
-void remuxWithIndexFirst(const std::string& from, const std::string& to, const char* muxer);
+// Every packet but each stream's last lasts until the next one of its stream; the last
+// lasts `lastFrameSeconds` (0: as read). Throws VideoError naming the file that failed.
+void remuxWithIndexFirst(const std::string& from, const std::string& to, const char* muxer, double lastFrameSeconds = 0);
 
 }  // namespace fxhost

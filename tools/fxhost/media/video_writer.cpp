@@ -84,7 +84,7 @@ struct VideoWriter::State {
     Packet packet{av_packet_alloc()};
     Scaler scaler;
     AVStream* stream = nullptr;
-    FrameRate rate;  // nominal: the encoder's rate control and the last frame's length
+    FrameRate rate;  // nominal: the encoder's rate control and the finished file's last frame length
     std::int64_t lastPts = -1;
     int framesWritten = 0;
     bool finished = false;
@@ -102,8 +102,11 @@ struct VideoWriter::State {
             r = avcodec_receive_packet(codec.get(), packet.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
             if (r < 0) throw failure("encoding", r);
-            // One nominal frame: the last frame needs a length.
-            if (packet->duration == 0) packet->duration = av_rescale_q(1, AVRational{rate.den, rate.num}, codec->time_base);
+            // The next frame's time is not known yet. A length of one tick keeps each fragment
+            // ahead of the next one's start, so a reader places every frame at its own
+            // fragment's time (one longer than the gap moves the next frame on to its end).
+            // finish() gives every frame its true length.
+            packet->duration = 1;
             av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             // Each fragment starts at its own frame's time, not where the one before ended.
@@ -227,7 +230,7 @@ void VideoWriter::finish() {
     const std::string finishing = s.partialPath + ".index";
     std::error_code error;
     try {
-        remuxWithIndexFirst(s.partialPath, finishing, s.format->muxer);
+        remuxWithIndexFirst(s.partialPath, finishing, s.format->muxer, 1 / s.rate.value());
     } catch (const VideoError&) {
         fs::remove(finishing, error);
         throw;
