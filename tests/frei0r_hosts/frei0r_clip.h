@@ -53,6 +53,15 @@ inline int largestDifference(const std::vector<std::uint8_t>& a, const std::vect
     return largest;
 }
 
+// A melt profile file at a clip's size and rate (melt crashes without the description line).
+inline void writeMeltProfile(const std::string& file, int width, int height) {
+    std::ofstream(file) << "description=" << width << "x" << height << " at " << kClipRate
+                        << " fps\nframe_rate_num=" << kClipRate << "\nframe_rate_den=1\nwidth=" << width
+                        << "\nheight=" << height
+                        << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=" << width
+                        << "\ndisplay_aspect_den=" << height << "\ncolorspace=709\n";
+}
+
 struct Clip {
     int width = 0, height = 0;
     std::string movie;  // QuickTime Animation with alpha

@@ -103,12 +103,7 @@ protected:
         setenv("GST_REGISTRY", ((*scratch_) / "gst_registry.bin").c_str(), 1);
         std::filesystem::create_directories(path("clip"));
         clip_ = makeClip(path("clip"), kWidth, kHeight, kClipLength);
-        std::ofstream(path("profile")) << "description=" << kWidth << "x" << kHeight << " at " << kClipRate
-                                       << " fps\nframe_rate_num=" << kClipRate << "\nframe_rate_den=1\nwidth="
-                                       << kWidth << "\nheight=" << kHeight
-                                       << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
-                                          "display_aspect_num="
-                                       << kWidth << "\ndisplay_aspect_den=" << kHeight << "\ncolorspace=709\n";
+        writeMeltProfile(path("profile"), kWidth, kHeight);
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 

@@ -177,14 +177,10 @@ protected:
         return out;
     }
 
-    // A melt profile at the clip's size and rate (melt needs the description line).
+    // A melt profile at the clip's size and rate.
     static std::string meltProfile(int width, int height) {
         const std::string file = path("profile_" + std::to_string(width) + "x" + std::to_string(height));
-        std::ofstream out(file);
-        out << "description=" << width << "x" << height << " at " << kClipRate << " fps\n"
-            << "frame_rate_num=" << kClipRate << "\nframe_rate_den=1\nwidth=" << width << "\nheight=" << height
-            << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=" << width
-            << "\ndisplay_aspect_den=" << height << "\ncolorspace=709\n";
+        writeMeltProfile(file, width, height);
         return file;
     }
 
