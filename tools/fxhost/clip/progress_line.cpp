@@ -15,21 +15,36 @@ std::string clockText(double seconds) {
     return text;
 }
 
-std::string progressText(int done, int total, double elapsedSeconds) {
-    const double rate = elapsedSeconds > 0 ? done / elapsedSeconds : 0;
+std::string progressText(int done, int total, double elapsedSeconds, double framesPerSecond) {
     char text[128];
-    if (total > 0) {
-        const double left = rate > 0 ? std::max(0, total - done) / rate : 0;
-        std::snprintf(text, sizeof text, "frame %d/%d  %.1f fps  %s elapsed  %s left", done, total, rate,
+    if (framesPerSecond <= 0) {
+        if (total > 0)
+            std::snprintf(text, sizeof text, "frame %d/%d  %s elapsed", done, total, clockText(elapsedSeconds).c_str());
+        else
+            std::snprintf(text, sizeof text, "frame %d  %s elapsed", done, clockText(elapsedSeconds).c_str());
+    } else if (total > 0) {
+        const double left = std::max(0, total - done) / framesPerSecond;
+        std::snprintf(text, sizeof text, "frame %d/%d  %.1f fps  %s elapsed  %s left", done, total, framesPerSecond,
                       clockText(elapsedSeconds).c_str(), clockText(left).c_str());
     } else {
-        std::snprintf(text, sizeof text, "frame %d  %.1f fps  %s elapsed", done, rate, clockText(elapsedSeconds).c_str());
+        std::snprintf(text, sizeof text, "frame %d  %.1f fps  %s elapsed", done, framesPerSecond,
+                      clockText(elapsedSeconds).c_str());
     }
     return text;
 }
 
+double ProgressLine::rate(int done, double elapsedSeconds) {
+    if (firstDone_ == 0) {
+        firstDone_ = done;
+        firstElapsed_ = elapsedSeconds;
+    }
+    const int since = done - firstDone_;
+    const double seconds = elapsedSeconds - firstElapsed_;
+    return since > 0 && seconds > 0 ? since / seconds : 0;
+}
+
 void ProgressLine::update(int done, double elapsedSeconds) {
-    const std::string text = progressText(done, total_, elapsedSeconds);
+    const std::string text = progressText(done, total_, elapsedSeconds, rate(done, elapsedSeconds));
     if (terminal_) {
         // Blanks over what is left of a longer earlier line.
         const std::string blanks(shownLength_ > text.size() ? shownLength_ - text.size() : 0, ' ');
