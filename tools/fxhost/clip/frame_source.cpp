@@ -35,7 +35,7 @@ PngFolder::PngFolder(const std::string& folder) {
 Image PngFolder::frame(int index) {
     Image image = readPng(files_[static_cast<size_t>(index) % files_.size()]);
     premultiplyAlpha(image);
-    return width_ > 0 && height_ > 0 ? scaledImage(image, width_, height_) : image;
+    return width_ > 0 && height_ > 0 ? fittedImage(image, width_, height_) : image;
 }
 
 }  // namespace fxhost

@@ -38,13 +38,13 @@ private:
     int next_ = 0;
 };
 
-// The PNG files of a folder in name order, premultiplied on load and scaled to one size;
-// frame i is file i modulo the count, so a short folder loops.
+// The PNG files of a folder in name order, premultiplied on load and fitted to one size
+// (aspect kept, transparent bars); frame i is file i modulo the count, so a short folder loops.
 class PngFolder final : public FrameSource {
 public:
     // Throws HostError when the folder is missing or holds no PNG file.
     explicit PngFolder(const std::string& folder);
-    // Every frame from now on at width x height (0 x 0, the default: each file's own size).
+    // Every frame from now on fitted into width x height (0 x 0, the default: each file's own size).
     void scaleTo(int width, int height) { width_ = width, height_ = height; }
     // Throws HostError when the file cannot be read.
     Image frame(int index);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fxhost/media/fit.h"
+
 namespace fxhost {
 namespace {
 
@@ -77,6 +79,16 @@ Image scaledImage(const Image& image, int width, int height) {
                 out.pixel(x, y)[c] = static_cast<std::uint8_t>(std::clamp(std::lround(sum), 0L, 255L));
             }
     }
+    return out;
+}
+
+Image fittedImage(const Image& image, int width, int height) {
+    const Placement place = fitInside(double(image.width) / image.height, width, height);
+    if (place.width == width && place.height == height) return scaledImage(image, width, height);
+    const Image scaled = scaledImage(image, place.width, place.height);
+    Image out(width, height);
+    const size_t rowBytes = static_cast<size_t>(place.width) * 4;
+    for (int y = 0; y < place.height; ++y) std::memcpy(out.pixel(place.x, place.y + y), scaled.pixel(0, y), rowBytes);
     return out;
 }
 

@@ -30,6 +30,9 @@ void unpremultiplyAlpha(Image& image);
 // (at least one old pixel wide, so growing blends neighbours linearly). Premultiplied
 // pictures stay correct.
 Image scaledImage(const Image& image, int width, int height);
+// The picture scaled into width x height without stretching: centred, with transparent
+// bars where its aspect differs from the frame's (see fit.h).
+Image fittedImage(const Image& image, int width, int height);
 // The same picture with its rows in the opposite order (top-first <-> GL's bottom-first).
 std::vector<std::uint8_t> rowsReversed(const std::vector<std::uint8_t>& rgba, int width, int height);
 

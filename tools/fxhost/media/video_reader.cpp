@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fxhost/media/av_handles.h"
+#include "fxhost/media/fit.h"
 #include "fxhost/media/local_input.h"
 #include "fxhost/media/picture_budget.h"
 
@@ -103,13 +104,25 @@ struct VideoReader::State {
         return stamp * av_q2d(timeBase) - startTime;
     }
 
+    // Width over height as shown: the frame's pixel aspect, else the stream's, else square.
+    double shownAspect(const AVFrame& decoded) const {
+        AVRational pixel = decoded.sample_aspect_ratio;
+        if (pixel.num <= 0 || pixel.den <= 0) pixel = codec->sample_aspect_ratio;
+        const double pixelAspect = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
+        return pixelAspect * decoded.width / decoded.height;
+    }
+
     void convert(const AVFrame& decoded, Image& picture) {
         const auto format = static_cast<AVPixelFormat>(decoded.format);
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
         alpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
-        const int scaleFlags = picture.width < decoded.width ? SWS_AREA : SWS_BILINEAR;
-        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, picture.width,
-                                          picture.height, AV_PIX_FMT_RGBA, scaleFlags | SWS_ACCURATE_RND, nullptr,
+        // A size asked for keeps the picture's aspect as shown: it is fitted inside, and
+        // the bars stay transparent (the picture starts all zero).
+        Placement place{0, 0, picture.width, picture.height};
+        if (options.width > 0 && options.height > 0) place = fitInside(shownAspect(decoded), picture.width, picture.height);
+        const int scaleFlags = place.width < decoded.width ? SWS_AREA : SWS_BILINEAR;
+        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, place.width,
+                                          place.height, AV_PIX_FMT_RGBA, scaleFlags | SWS_ACCURATE_RND, nullptr,
                                           nullptr, nullptr));
         if (!scaler) throw VideoError(inQuotes(name) + ": cannot convert pixel format " +
                                       (descriptor ? descriptor->name : "?") + " to RGBA");
@@ -117,7 +130,7 @@ struct VideoReader::State {
         const int space = decoded.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : decoded.colorspace;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), decoded.color_range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        std::uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
+        std::uint8_t* planes[4] = {picture.pixel(place.x, place.y), nullptr, nullptr, nullptr};
         int strides[4] = {picture.width * 4, 0, 0, 0};
         sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
         if (options.premultiplied) premultiplyAlpha(picture);
