@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $FX_BUILD_DIR).
+# Configures and builds into build/ (or $FX_BUILD_DIR): the targets named, or everything.
+#   scripts/build.sh                               everything (the test command)
+#   scripts/build.sh ffgl_host ZodZirEvarodive      only these and what they need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${FX_BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

@@ -7,6 +7,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh ffgl_preview ZodZirEvarodive
 build_dir="${FX_BUILD_DIR:-build}"
 exec "$build_dir/tools/ffgl_preview" --plugin "$build_dir/src/ZodZirEvarodive.so" "$@"
