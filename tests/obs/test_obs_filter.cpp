@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -213,6 +214,52 @@ TEST_F(ObsFilterTest, WithoutUsableOpenGLTheFilterPassesThePictureThroughAndSays
     const std::vector<std::string> lines = moduleLines(log_);
     ASSERT_EQ(lines.size(), 1u) << log_;
     EXPECT_NE(lines[0].find("below 4.1 core: the filter passes the picture through"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace fxtest
+
+namespace fxtest {
+namespace {
+
+// A still picture makes the effect's frames independent of OBS's frame times once it has
+// settled (no motion, Body_Emit 0: no embers): OBS's picture of the filter must then be
+// ffgl_host's for the same picture and settings. The picture has a yellow box at its top
+// left, which shows its way up; Keep 0.6 gives alpha 0.6, which shows how alpha is kept.
+// Within 3 levels of 255: OBS's GL and sampling round on their own.
+TEST_F(ObsFilterTest, AStillPictureComesOutAsFfglHostDrawsIt) {
+    const std::string folder = folder_.path().string();
+    const std::string still = folder + "/still.png";
+    runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-ss", "1", "-i", clipA_, "-frames:v", "1", "-vf",
+                          "drawbox=x=0:y=0:w=80:h=40:color=yellow:t=fill", still});
+    std::filesystem::create_directories(folder + "/stills");
+    for (int i = 0; i < 12; ++i)
+        std::filesystem::copy_file(still, folder + "/stills/" + std::to_string(10 + i) + ".png");
+    const std::vector<std::string> parameters = {"Body_Emit=0", "Keep=0.6", "Glow=1"};
+    std::vector<std::string> arguments = {"--plugin", FX_PLUGIN_PATH, "--input-dir", folder + "/stills", "--out",
+                                          folder + "/host"};
+    for (const std::string& p : parameters) arguments.insert(arguments.end(), {"--param", p});
+    const ProgramRun host = runProgram(FX_HOST_PATH, arguments);
+    ASSERT_TRUE(host.exited && host.status == 0) << host.output;
+    const fxhost::Image expected = fxhost::readPng(folder + "/host/frame_0012.png");
+
+    ObsSettings settings;
+    settings.websocketPort = freePort();
+    fxhost::Image shot;
+    record({{"S", still, 0, R"({"Body_Emit":0.0,"Keep":0.6,"Glow":1.0})"}}, settings, [&] {
+        ObsWebSocket socket(settings.websocketPort, 15);
+        ASSERT_TRUE(socket.identified());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        shot = screenshotPicture(socket.request("GetSourceScreenshot", R"({"sourceName":"S","imageFormat":"png"})"),
+                                 folder + "/shot.png");
+    });
+    ASSERT_EQ(shot.width, expected.width);
+    ASSERT_EQ(shot.height, expected.height);
+    // The screenshot copies the source's picture as drawn (straight alpha, as ffgl_host writes).
+    int largest = 0;
+    for (std::size_t i = 0; i < shot.rgba.size(); ++i)
+        largest = std::max(largest, std::abs(static_cast<int>(shot.rgba[i]) - static_cast<int>(expected.rgba[i])));
+    EXPECT_LE(largest, 3);
 }
 
 }  // namespace

@@ -249,20 +249,18 @@ private:
         drawn_ = true;
     }
 
-    // The plug-in's output, premultiplied, over what lies beneath; flipped back to OBS's
-    // top row first.
+    // The plug-in's output as OBS's sources give theirs: straight alpha (its premultiplied
+    // colours divided by alpha), composited with whatever blending OBS has set; flipped back
+    // to OBS's top row first.
     void drawOutput() {
-        gs_blend_state_push();
-        gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
         const bool srgb = gs_framebuffer_srgb_enabled();
         gs_enable_framebuffer_srgb(false);
         gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
         gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), output_->texture);
-        while (gs_effect_loop(effect, "Draw"))
+        while (gs_effect_loop(effect, "DrawAlphaDivide"))
             gs_draw_sprite(output_->texture, GS_FLIP_V, static_cast<uint32_t>(output_->target.width),
                            static_cast<uint32_t>(output_->target.height));
         gs_enable_framebuffer_srgb(srgb);
-        gs_blend_state_pop();
     }
 
     obs_source_t* source_;
