@@ -17,6 +17,8 @@ packages=(
   shotcut xdotool
   # Kdenlive's own effect descriptions, which the module's Kdenlive description follows.
   kdenlive-data
+  # The OBS Studio filter is built against libobs and tested in OBS itself.
+  obs-studio libobs-dev
 )
 # Extra packages a caller asks for (the main job adds ffmpeg).
 packages+=("$@")
