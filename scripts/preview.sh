@@ -2,7 +2,7 @@
 # The effect live in a window: installs what is missing, builds, and opens ffgl_preview on
 # the plug-in (needs a display). Arguments go to the preview, e.g.
 #   scripts/preview.sh --video my_clip.mp4 --show-input
-#   scripts/preview.sh --camera /dev/video0 --preset presets/look_001.json
+#   scripts/preview.sh --camera /dev/video0 --preset presets/motion_embers.json
 #   FX_EFFECT_BODY_DIR=my_bodies scripts/preview.sh --pass-times
 set -euo pipefail
 cd "$(dirname "$0")/.."

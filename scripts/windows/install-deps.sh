@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its Wine run need, only when something is missing:
-# the MinGW-w64 cross compiler, Wine (64-bit), a virtual X server, and the source-package
-# tools. Adds deb-src entries mirroring the machine's own Debian entries when there are
-# none, so that `apt-get source` can fetch third-party sources of the same release.
+# the MinGW-w64 cross compiler, Wine (64-bit), a virtual X server, the source-package
+# tools, and zip and unzip (the package for users and its check). Adds deb-src entries
+# mirroring the machine's own Debian entries when there are none, so that `apt-get
+# source` can fetch third-party sources of the same release.
 set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 xvfb
   dpkg-dev
+  zip unzip
 )
 
 sudo_cmd=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows part of the test command. Cross-builds the plug-in DLL and the Windows host,
-# checks the DLL's export and import tables, then under Wine on a virtual X display runs
+# checks the DLL's export and import tables, packs the zip for users
+# (scripts/windows/package.sh), then under Wine on a virtual X display runs
 # the host against the DLL (describe; render the sample clip with the GL state checked
 # after every call; instantiate with no usable GL context) and compares the frames with
 # the Linux build's frames of the same clip and parameters.
@@ -77,6 +78,16 @@ render_frames() {
   [ "$written" -eq "$frames" ] || { echo "$written frames written, $frames expected"; return 1; }
 }
 
+# The zip users download: the DLL as built and the read-me, nothing else.
+package_zip() {
+  scripts/windows/package.sh || return 1
+  local listing
+  listing=$(unzip -Z1 "$win_dir/ZodZirEvarodive-windows-x64.zip") || return 1
+  echo "$listing"
+  [ "$listing" = $'ZodZirEvarodive.dll\nREADME.txt' ] || { echo "unexpected contents"; return 1; }
+  unzip -p "$win_dir/ZodZirEvarodive-windows-x64.zip" ZodZirEvarodive.dll | cmp - "$dll"
+}
+
 bad_context() { run_wine "$bad_context_check" --plugin "$dll" --case "$1"; }
 # Mesa then offers OpenGL 3.3 and GLSL 3.30 at most.
 bad_context_old() {
@@ -92,6 +103,7 @@ echo "Windows DLL: cross-build, PE tables, Wine run, comparison with Linux"
 check "cross-build with MinGW-w64" scripts/windows/build.sh
 [ "$last_ok" -eq 1 ] || { finish; exit 1; }
 check "export and import tables" scripts/windows/check-dll.sh "$win_dir"
+check "zip for users: the DLL and its read-me" package_zip
 
 trap wine_stop EXIT
 wine_start "$win_dir/wineprefix"
