@@ -20,11 +20,21 @@ packages=(
   # The OBS Studio filter is built against libobs and tested in OBS itself.
   obs-studio libobs-dev
 )
-# Extra packages a caller asks for (the main job adds ffmpeg).
+# The programs only the tests run their modules in. The main job and the preview pass
+# --no-test-programs and leave them out (hundreds of megabytes a newcomer does not need yet).
+test_programs=(gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad melt shotcut xdotool
+  kdenlive-data obs-studio)
+skip_test_programs=0
+if [ "${1-}" = --no-test-programs ]; then
+  skip_test_programs=1
+  shift
+fi
+# Extra packages a caller asks for.
 packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
+  if [ "$skip_test_programs" -eq 1 ] && [[ " ${test_programs[*]} " == *" $p "* ]]; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -12,7 +12,7 @@
 # out/doc-pictures/ (or $FX_OUT_DIR/doc-pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh opencv-doc fonts-dejavu-core
+scripts/install-deps.sh --no-test-programs opencv-doc fonts-dejavu-core
 scripts/build.sh ffgl_host ZodZirEvarodive fxhost_test_plugin ffgl_preview
 build_dir="${FX_BUILD_DIR:-build}"
 host="$build_dir/tools/ffgl_host"

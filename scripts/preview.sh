@@ -6,7 +6,7 @@
 #   FX_EFFECT_BODY_DIR=my_bodies scripts/preview.sh --pass-times
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --no-test-programs
 scripts/build.sh ffgl_preview ZodZirEvarodive
 build_dir="${FX_BUILD_DIR:-build}"
 exec "$build_dir/tools/ffgl_preview" --plugin "$build_dir/src/ZodZirEvarodive.so" "$@"

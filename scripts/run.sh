@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds only what it runs (the headless host, the
-# plug-in and the host's pass-through test plug-in), and renders into a new folder of its
-# own, out/run-YYYYmmdd-HHMMSS/ (or --results DIR), so earlier results stay; out/latest
-# points at the last one. $FX_BUILD_DIR and $FX_OUT_DIR move build/ and out/. Without an input of one's own it first writes the built-in
-# performer clip to a small video file with alpha (performer.mov, 90 frames at 640x360,
-# through the test plug-in), then renders it through the effect with --input into
-# zir_evarodive.mp4 (H.264 over black), zir_evarodive.mov (QuickTime Animation, straight
-# alpha; --no-mov skips it) and contact_sheet.png (input beside output, over a checkerboard).
+# The main job: installs what is missing (not the programs only the tests run), builds
+# only what it runs (the headless host, the plug-in and the host's pass-through test
+# plug-in), and renders into a new folder of its own, out/run-YYYYmmdd-HHMMSS/ (or
+# --results DIR), so earlier results stay; out/latest points at the last one.
+# $FX_BUILD_DIR and $FX_OUT_DIR move build/ and out/. Without an input of one's own it first
+# writes the built-in performer clip to a small video file with alpha (performer.mov, 90
+# frames at 640x360, through the test plug-in), then renders it through the effect with
+# --input into zir_evarodive.mp4 (H.264 over black), zir_evarodive.mov (QuickTime
+# Animation, straight alpha; --no-mov skips it) and contact_sheet.png (input beside
+# output, over a checkerboard). An input without alpha brings a hint about Body_Emit.
 # Other arguments go to the headless host and override the defaults, e.g.
 #   scripts/run.sh --input my_clip.mp4 --frames 150
 #   scripts/run.sh --input my_clip.mp4 --start 12 --frames 250 --size 1280x720 --no-mov
@@ -14,7 +16,7 @@
 #   scripts/run.sh --results my_results --input-dir my_frames/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --no-test-programs
 scripts/build.sh ffgl_host ZodZirEvarodive fxhost_test_plugin
 build_dir="${FX_BUILD_DIR:-build}"
 host="$build_dir/tools/ffgl_host"
