@@ -3,6 +3,7 @@
 // writes: ffprobe reads each frame back at its own time, whatever the clip's mean rate.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
