@@ -226,40 +226,61 @@ namespace {
 // settled (no motion, Body_Emit 0: no embers): OBS's picture of the filter must then be
 // ffgl_host's for the same picture and settings. The picture has a yellow box at its top
 // left, which shows its way up; Keep 0.6 gives alpha 0.6, which shows how alpha is kept.
-// Within 3 levels of 255: OBS's GL and sampling round on their own.
-TEST_F(ObsFilterTest, AStillPictureComesOutAsFfglHostDrawsIt) {
-    const std::string folder = folder_.path().string();
-    const std::string still = folder + "/still.png";
-    runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-ss", "1", "-i", clipA_, "-frames:v", "1", "-vf",
-                          "drawbox=x=0:y=0:w=80:h=40:color=yellow:t=fill", still});
-    std::filesystem::create_directories(folder + "/stills");
-    for (int i = 0; i < 12; ++i)
-        std::filesystem::copy_file(still, folder + "/stills/" + std::to_string(10 + i) + ".png");
-    const std::vector<std::string> parameters = {"Body_Emit=0", "Keep=0.6", "Glow=1"};
-    std::vector<std::string> arguments = {"--plugin", FX_PLUGIN_PATH, "--input-dir", folder + "/stills", "--out",
-                                          folder + "/host"};
-    for (const std::string& p : parameters) arguments.insert(arguments.end(), {"--param", p});
-    const ProgramRun host = runProgram(FX_HOST_PATH, arguments);
-    ASSERT_TRUE(host.exited && host.status == 0) << host.output;
-    const fxhost::Image expected = fxhost::readPng(folder + "/host/frame_0012.png");
+// Then the source changes to a smaller picture while OBS runs: the filter follows the new
+// size. Within 3 levels of 255: OBS's GL and sampling round on their own.
+struct Still {
+    std::string png;              // the picture OBS shows
+    fxhost::Image expected;       // ffgl_host's settled frame of it
+};
 
-    ObsSettings settings;
-    settings.websocketPort = freePort();
-    fxhost::Image shot;
-    record({{"S", still, 0, R"({"Body_Emit":0.0,"Keep":0.6,"Glow":1.0})"}}, settings, [&] {
-        ObsWebSocket socket(settings.websocketPort, 15);
-        ASSERT_TRUE(socket.identified());
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        shot = screenshotPicture(socket.request("GetSourceScreenshot", R"({"sourceName":"S","imageFormat":"png"})"),
-                                 folder + "/shot.png");
-    });
-    ASSERT_EQ(shot.width, expected.width);
-    ASSERT_EQ(shot.height, expected.height);
+Still makeStill(const std::string& folder, const std::string& clip, const std::string& name, const std::string& size) {
+    Still still{folder + "/" + name + ".png", {}};
+    runProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-ss", "1", "-i", clip, "-frames:v", "1", "-vf",
+                          "drawbox=x=0:y=0:w=80:h=40:color=yellow:t=fill,scale=" + size, still.png});
+    const std::string stills = folder + "/" + name + "_frames";
+    std::filesystem::create_directories(stills);
+    for (int i = 0; i < 12; ++i) std::filesystem::copy_file(still.png, stills + "/" + std::to_string(10 + i) + ".png");
+    const ProgramRun host =
+        runProgram(FX_HOST_PATH, {"--plugin", FX_PLUGIN_PATH, "--input-dir", stills, "--out", stills + "/host",
+                                  "--param", "Body_Emit=0", "--param", "Keep=0.6", "--param", "Glow=1"});
+    EXPECT_TRUE(host.exited && host.status == 0) << host.output;
+    still.expected = fxhost::readPng(stills + "/host/frame_0012.png");
+    return still;
+}
+
+void expectSamePicture(const fxhost::Image& shot, const fxhost::Image& expected, const std::string& what) {
+    ASSERT_EQ(shot.width, expected.width) << what;
+    ASSERT_EQ(shot.height, expected.height) << what;
     // The screenshot copies the source's picture as drawn (straight alpha, as ffgl_host writes).
     int largest = 0;
     for (std::size_t i = 0; i < shot.rgba.size(); ++i)
         largest = std::max(largest, std::abs(static_cast<int>(shot.rgba[i]) - static_cast<int>(expected.rgba[i])));
-    EXPECT_LE(largest, 3);
+    EXPECT_LE(largest, 3) << what;
+}
+
+TEST_F(ObsFilterTest, AStillPictureComesOutAsFfglHostDrawsItAtEachSize) {
+    const std::string folder = folder_.path().string();
+    const Still large = makeStill(folder, clipA_, "large", "320:180");
+    const Still small = makeStill(folder, clipA_, "small", "160:96");
+
+    ObsSettings settings;
+    settings.websocketPort = freePort();
+    fxhost::Image largeShot, smallShot;
+    record({{"S", large.png, 0, R"({"Body_Emit":0.0,"Keep":0.6,"Glow":1.0})"}}, settings, [&] {
+        ObsWebSocket socket(settings.websocketPort, 15);
+        ASSERT_TRUE(socket.identified());
+        const std::string screenshot = R"({"sourceName":"S","imageFormat":"png"})";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        largeShot = screenshotPicture(socket.request("GetSourceScreenshot", screenshot), folder + "/large_shot.png");
+        const std::string set =
+            socket.request("SetInputSettings", R"({"inputName":"S","inputSettings":{"file":")" + small.png + R"("}})");
+        EXPECT_TRUE(ObsWebSocket::succeeded(set)) << set;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        smallShot = screenshotPicture(socket.request("GetSourceScreenshot", screenshot), folder + "/small_shot.png");
+    });
+    expectSamePicture(largeShot, large.expected, "320x180");
+    expectSamePicture(smallShot, small.expected, "160x96 after the change");
+    EXPECT_TRUE(moduleLines(log_).empty()) << log_;
 }
 
 }  // namespace
