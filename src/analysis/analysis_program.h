@@ -16,8 +16,7 @@ struct SamplerUnit {
     int unit;
 };
 
-// The text with `defines` (whole lines) placed right after its first line, the version.
-std::string withDefines(const std::string& text, const std::string& defines);
+using ffglex::withDefines;
 
 class AnalysisProgram {
 public:

@@ -2,22 +2,28 @@
 
 #include <embedded_shaders.h>
 
+#include <string>
+
 namespace fx::debris {
 
 DebrisShaderTexts builtInDebrisShaders() {
-    return {glsl::debris_simulation, glsl::debris_atlas, glsl::debris_render};
+    return {glsl::debris_simulation, glsl::debris_atlas, glsl::debris_render, glsl::debris_reach};
 }
 
-bool DebrisPrograms::ensure() {
-    if (valid()) return true;
+int shapeVariant(int shape) { return shape >= 0 && shape < kShapeVariants - 1 ? shape : kShapeVariants - 1; }
+
+bool DebrisPrograms::ensure(int shape) {
+    if (valid(shape)) return true;
     if (failed_) return false;
-    const bool built = simulation_.compile(glsl::fullscreen_vertex, texts_.simulation) &&
-                       atlas_.compile(glsl::fullscreen_vertex, texts_.atlas) &&
-                       render_.compile(glsl::fullscreen_vertex, texts_.render);
+    ffglex::Program& render = render_[shapeVariant(shape)];
+    const std::string renderText =
+        ffglex::withDefines(texts_.render, "#define FX_DEBRIS_SHAPE " + std::to_string(shapeVariant(shape)) + "\n");
+    const bool built = (simulation_.valid() || simulation_.compile(glsl::fullscreen_vertex, texts_.simulation)) &&
+                       (atlas_.valid() || atlas_.compile(glsl::fullscreen_vertex, texts_.atlas)) &&
+                       (reach_.valid() || reach_.compile(glsl::fullscreen_vertex, texts_.reach)) &&
+                       render.compile(glsl::fullscreen_vertex, renderText);
     if (!built) {
-        simulation_.release();
-        atlas_.release();
-        render_.release();
+        release();
         failed_ = true;
     }
     return built;
@@ -26,7 +32,8 @@ bool DebrisPrograms::ensure() {
 void DebrisPrograms::release() {
     simulation_.release();
     atlas_.release();
-    render_.release();
+    for (ffglex::Program& variant : render_) variant.release();
+    reach_.release();
     failed_ = false;
 }
 

@@ -1,17 +1,26 @@
-// The three debris programs (simulation, atlas, composite), built together on first need.
-// A failed build releases all three and is remembered until `release`, so a broken
-// program is not compiled again every frame.
+// The debris programs (simulation, atlas, the composite's tile reach, and the composite in
+// one variant per piece shape), built on first need: the first three with the variant of
+// the first shape asked for, other variants when their shape is first asked for. A failed
+// build releases them all and is remembered until `release`, so a broken program is not
+// compiled again every frame.
 #pragma once
 
 #include "ffgl/program.h"
 
+#include <array>
+
 namespace fx::debris {
 
-// The fragment texts of the three programs; the vertex stage is the pass-through one.
+// The composite's variants: shapes 0 to 7, and 8 for any other value (Digital).
+constexpr int kShapeVariants = 9;
+int shapeVariant(int shape);
+
+// The fragment texts of the four programs; the vertex stage is the pass-through one.
 struct DebrisShaderTexts {
     const char* simulation;
     const char* atlas;
     const char* render;
+    const char* reach;
 };
 
 // The texts built into the library.
@@ -21,22 +30,27 @@ class DebrisPrograms {
 public:
     explicit DebrisPrograms(DebrisShaderTexts texts = builtInDebrisShaders()) : texts_(texts) {}
 
-    // True when all three are built; builds them unless a build failed before.
-    bool ensure();
+    // True when the programs a step with this shape draws with are built; builds them
+    // unless a build failed before.
+    bool ensure(int shape);
     // Frees the programs and forgets a failed build.
     void release();
 
-    bool valid() const { return simulation_.valid() && atlas_.valid() && render_.valid(); }
+    bool valid(int shape) const {
+        return simulation_.valid() && atlas_.valid() && reach_.valid() && render_[shapeVariant(shape)].valid();
+    }
     bool failed() const { return failed_; }
     ffglex::Program& simulation() { return simulation_; }
     ffglex::Program& atlas() { return atlas_; }
-    ffglex::Program& render() { return render_; }
+    ffglex::Program& render(int shape) { return render_[shapeVariant(shape)]; }
+    ffglex::Program& reach() { return reach_; }
 
 private:
     DebrisShaderTexts texts_;
     ffglex::Program simulation_;
     ffglex::Program atlas_;
-    ffglex::Program render_;
+    std::array<ffglex::Program, kShapeVariants> render_;
+    ffglex::Program reach_;
     bool failed_ = false;
 };
 

@@ -24,6 +24,14 @@ ffglex::TextureUnitList bindSamplers(ffglex::Program& program, std::initializer_
     return units;
 }
 
+// What the reach pass and the composite both need to place the pieces on the viewport.
+void setReachUniforms(ffglex::Program& program, const DebrisFrame& frame) {
+    program.setFloat("lastDt", frame.dt);
+    program.setFloat("aspect", frame.aspect);
+    program.setVec2("outSize", static_cast<float>(frame.viewportWidth), static_cast<float>(frame.viewportHeight));
+    program.setFloat("tileSize", static_cast<float>(kReachTile));
+}
+
 }  // namespace
 
 bool DebrisSystem::ensureTargets(int width, int height) {
@@ -40,10 +48,13 @@ void DebrisSystem::release() {
 }
 
 void DebrisSystem::run(const DebrisFrame& frame, const ffglex::Quad& quad) {
-    if (!programs_.valid() || !targets_.valid()) return;
+    if (!programs_.ensure(frame.material.mShape) || !targets_.valid() ||
+        !targets_.ensureReach(frame.viewportWidth, frame.viewportHeight))
+        return;
     simulate(frame, quad);
     drawAtlas(frame, quad);
     targets_.flip();
+    findReach(frame, quad);
     composite(frame, quad);
 }
 
@@ -87,8 +98,24 @@ void DebrisSystem::drawAtlas(const DebrisFrame& frame, const ffglex::Quad& quad)
     ffglex::drawPass(targets_.olderAtlas(), program, quad, units);
 }
 
+void DebrisSystem::findReach(const DebrisFrame& frame, const ffglex::Quad& quad) {
+    ffglex::Program& program = programs_.reach();
+    const ffglex::TextureUnitList units = bindSamplers(program, {
+        {"s0Tex", targets_.newestState(0).texture()},
+        {"s1Tex", targets_.newestState(1).texture()},
+        {"s2Tex", targets_.newestState(2).texture()},
+        {"s3Tex", targets_.newestState(3).texture()},
+    });
+    setReachUniforms(program, frame);
+    const DebrisMaterial& m = frame.material;
+    program.setFloat("mStretch", m.mStretch);
+    program.setFloat("mExpand", m.mExpand);
+    program.setFloat("mFlutA", m.mFlutA);
+    ffglex::drawPass(targets_.reach(), program, quad, units);
+}
+
 void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad) {
-    ffglex::Program& program = programs_.render();
+    ffglex::Program& program = programs_.render(frame.material.mShape);
     const ffglex::TextureUnitList units = bindSamplers(program, {
         {"fxTex", frame.fxTex},
         {"atlasTex", targets_.newestAtlas().texture()},
@@ -96,12 +123,11 @@ void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad)
         {"s1Tex", targets_.newestState(1).texture()},
         {"s2Tex", targets_.newestState(2).texture()},
         {"s3Tex", targets_.newestState(3).texture()},
+        {"reachTex", targets_.reach().texture()},
     });
-    program.setFloat("lastDt", frame.dt);
-    program.setFloat("aspect", frame.aspect);
+    setReachUniforms(program, frame);
     program.setFloat("ptime", frame.ptime);
     for (const FloatUniform& uniform : renderUniforms(frame.material)) program.setFloat(uniform.name, uniform.value);
-    program.setInt("mShape", frame.material.mShape);
 
     // Into the framebuffer the caller has bound (the host's), over its whole viewport.
     ffglex::ScopedViewport viewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);

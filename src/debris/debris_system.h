@@ -1,6 +1,6 @@
 // The debris system of one instance: its programs and state targets, and the debris step
-// of a frame (four simulation stages, the atlas, the index flip and the composite into
-// the framebuffer bound by the caller). It knows nothing of the framework: a frame's
+// of a frame (four simulation stages, the atlas, the index flip, the tiles each piece can
+// reach and the composite into the framebuffer bound by the caller). It knows nothing of the framework: a frame's
 // inputs come in a DebrisFrame.
 #pragma once
 
@@ -33,8 +33,9 @@ class DebrisSystem {
 public:
     explicit DebrisSystem(DebrisShaderTexts texts = builtInDebrisShaders()) : programs_(texts) {}
 
-    // Builds the three programs once; false after a failed build, until `release`.
-    bool ensurePrograms() { return programs_.ensure(); }
+    // Builds the programs a step with this piece shape (`mShape`) draws with; false after a
+    // failed build, until `release`.
+    bool ensurePrograms(int shape) { return programs_.ensure(shape); }
     // Makes and clears the state and atlas targets when missing, and records the effect
     // picture's size (the debris size) on success.
     bool ensureTargets(int width, int height);
@@ -42,7 +43,9 @@ public:
     // current index stays.
     void release();
 
-    // The debris step. Needs the programs and targets; draws nothing without them.
+    // The debris step. Needs the programs and targets (the composite's variant for the
+    // material's shape and the reach target, at the viewport's size, are made here when
+    // missing); draws nothing without them.
     void run(const DebrisFrame& frame, const ffglex::Quad& quad);
 
     int debrisWidth() const { return debrisWidth_; }
@@ -53,6 +56,7 @@ public:
 private:
     void simulate(const DebrisFrame& frame, const ffglex::Quad& quad);
     void drawAtlas(const DebrisFrame& frame, const ffglex::Quad& quad);
+    void findReach(const DebrisFrame& frame, const ffglex::Quad& quad);
     void composite(const DebrisFrame& frame, const ffglex::Quad& quad);
 
     DebrisPrograms programs_;

@@ -48,6 +48,14 @@ void DebrisTargets::release() {
     }
     atlas_[0].release();
     atlas_[1].release();
+    reach_.release();
+}
+
+bool DebrisTargets::ensureReach(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0) return false;
+    const int width = (outputWidth + kReachTile - 1) / kReachTile, height = (outputHeight + kReachTile - 1) / kReachTile;
+    if (reach_.valid() && reach_.width() == width && reach_.height() == height) return true;
+    return reach_.create(width, height, GL_RGBA32UI);
 }
 
 }  // namespace fx::debris

@@ -213,4 +213,10 @@ int cachedProgramCount(const void* context) {
     return count;
 }
 
+std::string withDefines(const std::string& text, const std::string& defines) {
+    const size_t afterVersion = text.find('\n');
+    if (afterVersion == std::string::npos) return text + "\n" + defines;
+    return text.substr(0, afterVersion + 1) + defines + text.substr(afterVersion + 1);
+}
+
 }  // namespace ffglex

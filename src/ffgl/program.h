@@ -9,6 +9,10 @@
 
 namespace ffglex {
 
+// The text with `defines` (whole lines) placed right after its first line, the version:
+// the variants of one program, each compiling only what it uses.
+std::string withDefines(const std::string& text, const std::string& defines);
+
 class Program {
 public:
     Program() = default;

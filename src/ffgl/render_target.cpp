@@ -5,9 +5,21 @@
 namespace ffglex {
 namespace {
 
-// Pixel transfer type of the initial (empty) upload: bytes for RGBA8, floats otherwise.
-GLenum transferTypeFor(GLenum internalFormat) {
-    return internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
+// How each format is uploaded empty and filtered: integer texels are read whole
+// (texelFetch), and an integer texture with linear filtering would be incomplete.
+struct FormatTraits {
+    GLenum internalFormat, transferFormat, transferType, filter;
+};
+constexpr FormatTraits kFormats[] = {
+    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR},
+    {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_NEAREST},
+};
+constexpr FormatTraits kFloatFormat{0, GL_RGBA, GL_FLOAT, GL_LINEAR};
+
+const FormatTraits& traitsOf(GLenum internalFormat) {
+    for (const FormatTraits& f : kFormats)
+        if (f.internalFormat == internalFormat) return f;
+    return kFloatFormat;
 }
 
 }  // namespace
@@ -25,10 +37,11 @@ bool RenderTarget::create(int width, int height, GLenum internalFormat) {
     if (!texture.valid()) return false;
     {
         Scoped2DTextureBinding bound(texture.id());
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
-                     transferTypeFor(internalFormat), nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const FormatTraits& traits = traitsOf(internalFormat);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, traits.transferFormat,
+                     traits.transferType, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(traits.filter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(traits.filter));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }

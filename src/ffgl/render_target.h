@@ -1,4 +1,5 @@
-// One framebuffer with one 2D colour texture: linear filtering, clamp to edge, no depth.
+// One framebuffer with one 2D colour texture: linear filtering (nearest for the integer
+// format RGBA32UI), clamp to edge, no depth.
 #pragma once
 
 #include "ffgl/gl_objects.h"

@@ -7,9 +7,15 @@
 
 namespace fx {
 
-bool DebrisStage::ready(Size scaled, FrameTargets& targets) {
+const debris::DebrisMaterial& DebrisStage::materialOf(const FrameContext& context) {
+    return debris::kDebrisMaterials[static_cast<std::size_t>(
+        debris::materialRowFor(context.params.material.orElse(0.0f), context.config.autoMaterial))];
+}
+
+bool DebrisStage::ready(const FrameContext& context, Size scaled, FrameTargets& targets) {
     if (scaled.width <= 0 || scaled.height <= 0) return false;
-    return system_.ensurePrograms() && acquireSharedTarget(targets.fxTex, scaled.width, scaled.height) &&
+    return system_.ensurePrograms(materialOf(context).mShape) &&
+           acquireSharedTarget(targets.fxTex, scaled.width, scaled.height) &&
            system_.ensureTargets(scaled.width, scaled.height);
 }
 
@@ -30,8 +36,7 @@ void DebrisStage::run(const FrameContext& context, float dt) {
     step.amount = params.debris.orElse(0.0f);
     step.collide = params.collide.orElse(1.0f);
     step.ground = params.ground.orElse(1.0f);
-    step.material = debris::kDebrisMaterials[static_cast<std::size_t>(
-        debris::materialRowFor(params.material.orElse(0.0f), context.config.autoMaterial))];
+    step.material = materialOf(context);
 
     step.fxTex = picture->texture();
     step.physField = targets.physField.newest().texture();

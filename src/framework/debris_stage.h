@@ -11,9 +11,9 @@ namespace fx {
 
 class DebrisStage {
 public:
-    // Readies debris at the scaled size: programs, `fxTex`, then the state targets, in
-    // that order. False keeps debris off this frame.
-    bool ready(Size scaled, FrameTargets& targets);
+    // Readies debris at the scaled size: the programs for this frame's material, `fxTex`,
+    // then the state targets, in that order. False keeps debris off this frame.
+    bool ready(const FrameContext& context, Size scaled, FrameTargets& targets);
 
     // The "debris" group, on the debris path only: advances the particle clock, then
     // simulates, draws the atlas and composites into the bound (host) framebuffer at the
@@ -27,6 +27,9 @@ public:
     const ParticleTime& particleTime() const { return particleTime_; }
 
 private:
+    // The material row "Material" picks this frame ("Auto": the effect's own).
+    static const debris::DebrisMaterial& materialOf(const FrameContext& context);
+
     debris::DebrisSystem system_;
     ParticleTime particleTime_;
 };

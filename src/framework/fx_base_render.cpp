@@ -88,7 +88,7 @@ void FXBase::runEffectStage(const FrameContext& context) {
     hooks.beforeMainPass = [this] { onBeforeMainPass(); };
     hooks.afterMainPass = [this] { onAfterMainPass(); };
     hooks.brandOverlay = [this] { onBrandOverlay(); };
-    hooks.debrisReady = [this](Size scaled) { return debris_.ready(scaled, targets_); };
+    hooks.debrisReady = [this, &context](Size scaled) { return debris_.ready(context, scaled, targets_); };
 
     const Size scaled = context.frame.scaled;
     if (config_.scatter && (scatterDraws_.empty() || scatterDrawsSize_ != scaled)) {

@@ -13,11 +13,20 @@ uniform sampler2D s0Tex;     // pos.xy, vel.xy
 uniform sampler2D s1Tex;     // life, grav, ang, spin
 uniform sampler2D s2Tex;     // size, sd, spawned, lifeS
 uniform sampler2D s3Tex;     // z, vz, tilt, tspd
+uniform usampler2D reachTex; // the pieces that can touch each tile (debris_reach)
+uniform vec2 outSize;        // this viewport, pixels
+uniform float tileSize;      // the reach tiles' side, pixels
 uniform float lastDt;
 uniform float aspect;
 uniform float ptime;
 uniform float mLife, mStretch, mExpand, mTwinkle, mAdditive, mQuant, mFlutA, mFlutW;
+// Each material's shape is its own program variant (FX_DEBRIS_SHAPE), so a pixel pays
+// only for the shape it draws.
+#ifdef FX_DEBRIS_SHAPE
+const int mShape = FX_DEBRIS_SHAPE;
+#else
 uniform int mShape;
+#endif
 
 const float DCAM = 2.0;                          // camera distance, frame heights
 const vec3 Lk = vec3(-0.4472, 0.6202, 0.6202);   // key light, as given (not renormalised)
@@ -49,7 +58,29 @@ void main() {
     float floorShadow = 0.0;
     bool shiny = mShape == 1 || mShape == 8;
 
-    for (int index = 0; index < 96; ++index) {
+    // Only the pieces that can touch this pixel's tile, in index order (every piece in the
+    // reference build that checks the tiles).
+#ifdef FX_DEBRIS_EVERY_PIECE
+    uvec4 reach = uvec4(0xffffffffu, 0xffffffffu, 0xffffffffu, 0u);
+#else
+    ivec2 reachTile = min(ivec2(floor(floor(uv * outSize) / tileSize)), textureSize(reachTex, 0) - 1);
+    uvec4 reach = texelFetch(reachTex, reachTile, 0);
+#endif
+    // A software renderer runs a loop's whole body for a pixel block even where no pixel
+    // visits a piece: the pieces are looked at only where some piece may be.
+    if (any(notEqual(reach.xyz, uvec3(0u)))) {
+    // Light bounced onto a piece from the picture around this pixel, and from the floor
+    // below it: the same for every piece here, so read once.
+    vec4 envS = texture(fxTex, uv + vec2(0.05 / aspect, 0.0)) + texture(fxTex, uv - vec2(0.05 / aspect, 0.0)) +
+                texture(fxTex, uv + vec2(0.0, 0.05)) + texture(fxTex, uv - vec2(0.0, 0.05));
+    vec3 env = unpm(envS / 4.0, vec3(0.0)) * min(envS.a / 4.0 + 0.15, 1.0);
+    vec3 floorPicture = unpm(texture(fxTex, vec2(uv.x, 0.04)), env);
+
+    for (int word = 0; word < 3; ++word) {
+      uint pieces = reach[word];
+      while (pieces != 0u) {
+        int index = 32 * word + findLSB(pieces);
+        pieces &= pieces - 1u;
         ivec2 texel = ivec2(index, 0);
         float i = float(index);
         vec4 s0 = texelFetch(s0Tex, texel, 0);
@@ -107,11 +138,6 @@ void main() {
         vec3 n = normalize(vec3(ca * sin(tilt), sa * sin(tilt), ct));
         float dif = abs(dot(n, Lk));
         float backside = ct < 0.0 ? 0.62 : 1.0;
-
-        // Light bounced from the picture around the piece.
-        vec4 envS = texture(fxTex, uv + vec2(0.05 / aspect, 0.0)) + texture(fxTex, uv - vec2(0.05 / aspect, 0.0)) +
-                    texture(fxTex, uv + vec2(0.0, 0.05)) + texture(fxTex, uv - vec2(0.0, 0.05));
-        vec3 env = unpm(envS / 4.0, vec3(0.0)) * min(envS.a / 4.0 + 0.15, 1.0);
 
         vec2 tile = vec2(mod(i, 12.0), floor(i / 12.0));
         vec4 tileColour = texture(atlasTex, (tile + 0.5) / kTiles);
@@ -209,7 +235,7 @@ void main() {
         // Key light, bounce from the picture and the floor, shade of the side face.
         if (lit && emissive < 0.5) {
             vec3 alb = unpm(c, vec3(0.5));
-            vec3 floorBounce = unpm(texture(fxTex, vec2(uv.x, 0.04)), env) * 0.25 * exp(-10.0 * max(pos.y - kFloorY, 0.0));
+            vec3 floorBounce = floorPicture * 0.25 * exp(-10.0 * max(pos.y - kFloorY, 0.0));
             vec3 col = alb * (0.34 + 0.8 * dif) * backside + 0.45 * env * alb + floorBounce * alb;
             col = mix(col, 0.55 * col, thick);
             if (shiny) col += 0.8 * highlight(n, 40.0);
@@ -244,6 +270,8 @@ void main() {
             front = overOf(c, front);
         else
             back = overOf(c, back);
+      }
+    }
     }
 
     // Behind the picture: pieces, their glow and the floor shadow; in front: the rest.

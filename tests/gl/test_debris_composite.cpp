@@ -5,6 +5,8 @@
 // picture; the atlas snapshots a piece's picture only in its spawn frame.
 #include "test_debris_support.h"
 
+#include <embedded_shaders.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -175,6 +177,54 @@ TEST_F(DebrisGlTest, FloorShadowLiesOnlyInTheBottomOfTheFrameUnderLowPieces) {
             }
         if (c.life > 0.0f && c.posY < 0.2f) {
             EXPECT_GT(darkest, 0.1f);
+        }
+    }
+}
+
+// The composite visits only the pieces that can reach a pixel's tile: it must draw what
+// visiting every piece draws, for every material, crowds of pieces of every kind (near and
+// far, fast, large, on the floor, in front and behind) and viewports that are no whole
+// number of tiles.
+TEST_F(DebrisGlTest, VisitingThePiecesThatReachATileDrawsWhatVisitingEveryPieceDraws) {
+    std::string everyPiece = fx::glsl::debris_render;
+    everyPiece.insert(everyPiece.find('\n') + 1, "#define FX_DEBRIS_EVERY_PIECE\n");
+    fx::debris::DebrisSystem reference(
+        {fx::glsl::debris_simulation, fx::glsl::debris_atlas, everyPiece.c_str(), fx::glsl::debris_reach});
+    ASSERT_TRUE(reference.ensurePrograms(kDebrisMaterials[kSolid].mShape));
+    ASSERT_TRUE(reference.ensureTargets(kOutWidth, kOutHeight));
+    setPicture(testPicture(kOutWidth, kOutHeight));
+    Lcg random;
+    for (int row = 0; row < fx::debris::kMaterialCount; ++row) {
+        std::vector<Piece> crowd(kPieceCount);
+        for (Piece& p : crowd) {
+            p.posX = random.in(-0.1f, 1.1f), p.posY = random.next() < 0.3f ? random.in(0.0f, 0.1f) : random.in(0.0f, 1.0f);
+            p.velX = random.in(-2.0f, 2.0f), p.velY = random.in(-2.0f, 2.0f);
+            p.life = random.next() < 0.1f ? 0.0f : random.in(0.0005f, 1.0f), p.grav = 1.0f;
+            p.ang = random.in(0.0f, 6.0f), p.spin = random.in(-3.0f, 3.0f);
+            p.size = random.in(0.005f, 0.12f), p.sd = random.in(0.0f, 10.0f), p.lifeS = 1.0f;
+            p.z = random.in(-1.0f, 2.0f), p.tilt = random.in(0.0f, 6.0f);
+        }
+        for (const auto& [width, height] : {std::pair{kOutWidth, kOutHeight}, std::pair{kOutWidth - 15, kOutHeight - 7}}) {
+            SCOPED_TRACE("material row " + std::to_string(row) + ", " + std::to_string(width) + "x" + std::to_string(height));
+            StepInputs in;
+            in.material = kDebrisMaterials[size_t(row)];
+            in.ptime = 0.37f * float(row);
+            Image drawn[2];
+            for (int k = 0; k < 2; ++k) {
+                fx::debris::DebrisSystem* system = k == 0 ? nullptr : &reference;
+                setPieces(crowd, system);
+                fillAtlas({0.4f, 0.2f, 0.1f, 0.6f}, system);
+                step(in, width, height, system);
+                drawn[k] = output();
+            }
+            int visible = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        ASSERT_NEAR(drawn[0].at(x, y, c), drawn[1].at(x, y, c), 1e-4f) << x << "," << y << " channel " << c;
+                        visible += c == 3 && drawn[1].at(x, y, 3) > 0.0f;
+                    }
+            EXPECT_GT(visible, width * height / 3) << "pieces drawn";
         }
     }
 }

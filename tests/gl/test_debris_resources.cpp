@@ -1,4 +1,4 @@
-// The debris programs and targets: the three programs built together, a failed build
+// The debris programs and targets: the four programs built together, a failed build
 // released and not retried until release; the ten state and atlas targets made once,
 // cleared, kept across output sizes and freed on release.
 #include "debris/debris_system.h"
@@ -30,6 +30,7 @@ TEST(DebrisGlslang, EveryDebrisShaderPassesTheReferenceCompiler) {
         {"debris_simulation", fx::glsl::debris_simulation},
         {"debris_atlas", fx::glsl::debris_atlas},
         {"debris_render", fx::glsl::debris_render},
+        {"debris_reach", fx::glsl::debris_reach},
     };
     for (const auto& shader : shaders) {
         EXPECT_EQ(std::string(shader.text).rfind("#version 410 core\n", 0), 0u) << shader.name;
@@ -42,34 +43,34 @@ TEST(DebrisGlslang, EveryDebrisShaderPassesTheReferenceCompiler) {
 // Builds the programs while catching what the compiler reports on standard output.
 bool ensureCapturing(DebrisSystem& system, std::string* log) {
     testing::internal::CaptureStdout();
-    const bool ok = system.ensurePrograms();
+    const bool ok = system.ensurePrograms(0);
     *log = testing::internal::GetCapturedStdout();
     return ok;
 }
 
-TEST_F(DebrisResourcesTest, TheThreeProgramsBuildTogether) {
+TEST_F(DebrisResourcesTest, TheFourProgramsBuildTogether) {
     DebrisSystem system;
-    ASSERT_TRUE(system.ensurePrograms());
-    EXPECT_TRUE(system.programs().valid());
+    ASSERT_TRUE(system.ensurePrograms(0));
+    EXPECT_TRUE(system.programs().valid(0));
     EXPECT_FALSE(system.programs().failed());
     system.release();
-    EXPECT_FALSE(system.programs().valid());
+    EXPECT_FALSE(system.programs().valid(0));
 }
 
-TEST_F(DebrisResourcesTest, AFailedBuildReleasesAllThreeAndIsNotRetriedUntilRelease) {
+TEST_F(DebrisResourcesTest, AFailedBuildReleasesAllFourAndIsNotRetriedUntilRelease) {
     // Variants of the first two texts, so the cache holds nothing for them yet.
     const std::string simulation = std::string(fx::glsl::debris_simulation) + "\n// variant\n";
     const std::string atlas = std::string(fx::glsl::debris_atlas) + "\n// variant\n";
     const std::string broken = "#version 410 core\nout vec4 fragColor;\nvoid main() { fragColor = nonsense; }\n";
     const int programsBefore = ffglex::cachedProgramCount();
-    DebrisSystem system({simulation.c_str(), atlas.c_str(), broken.c_str()});
+    DebrisSystem system({simulation.c_str(), atlas.c_str(), broken.c_str(), fx::glsl::debris_reach});
 
     std::string log;
     EXPECT_FALSE(ensureCapturing(system, &log));
     EXPECT_NE(log.find("Fragment Shader error: "), std::string::npos) << log;
     EXPECT_TRUE(system.programs().failed());
-    EXPECT_FALSE(system.programs().valid());
-    EXPECT_EQ(ffglex::cachedProgramCount(), programsBefore) << "the two good programs are released too";
+    EXPECT_FALSE(system.programs().valid(0));
+    EXPECT_EQ(ffglex::cachedProgramCount(), programsBefore) << "the good programs are released too";
 
     EXPECT_FALSE(ensureCapturing(system, &log));
     EXPECT_EQ(log, "") << "no second attempt";
@@ -146,9 +147,34 @@ TEST_F(DebrisResourcesTest, TargetsAreMadeOnceClearedAndKeptAcrossSizes) {
     EXPECT_EQ(ffglex::liveGlObjects(ffglex::GlKind::Framebuffer), framebuffersBefore);
 }
 
+// The composite's tile reach: one RGBA32UI texel per 16 x 16 tile of the viewport, a
+// partial tile counted whole, remade only when the viewport's tiles change.
+TEST_F(DebrisResourcesTest, TheReachTargetCoversTheViewportInTiles) {
+    const int texturesBefore = ffglex::liveGlObjects(ffglex::GlKind::Texture);
+    fx::debris::DebrisTargets targets;
+    EXPECT_FALSE(targets.ensureReach(0, 40));
+    const struct {
+        int width, height, tilesX, tilesY;
+    } cases[] = {{100, 40, 7, 3}, {112, 48, 7, 3}, {96, 54, 6, 4}, {1, 1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_TRUE(targets.ensureReach(c.width, c.height));
+        EXPECT_EQ(targets.reach().width(), c.tilesX);
+        EXPECT_EQ(targets.reach().height(), c.tilesY);
+        EXPECT_EQ(targets.reach().internalFormat(), static_cast<GLenum>(GL_RGBA32UI));
+        EXPECT_EQ(ffglex::liveGlObjects(ffglex::GlKind::Texture), texturesBefore + 1);
+    }
+    const GLuint texture = targets.reach().texture();
+    ASSERT_TRUE(targets.ensureReach(15, 9));
+    EXPECT_EQ(targets.reach().texture(), texture) << "the same tiles: kept";
+    targets.release();
+    EXPECT_FALSE(targets.reach().valid());
+    EXPECT_EQ(ffglex::liveGlObjects(ffglex::GlKind::Texture), texturesBefore);
+}
+
 TEST_F(DebrisResourcesTest, TheStepFlipsTheSharedIndexAndReleaseKeepsIt) {
     DebrisSystem system;
-    ASSERT_TRUE(system.ensurePrograms());
+    ASSERT_TRUE(system.ensurePrograms(0));
     ASSERT_TRUE(system.ensureTargets(16, 16));
     ffglex::RenderTarget output, picture;
     ASSERT_TRUE(output.create(16, 16, GL_RGBA8));

@@ -47,16 +47,22 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    // A frame with the default settings, for readying.
+    fx::FrameContext plainFrame() { return {plainConfig_, plainParams_, plainValues_, targets_, quad_}; }
+
     fx::DebrisStage stage_;
     fx::FrameTargets targets_;
+    fx::FXConfig plainConfig_;
+    fx::FrameParams plainParams_;
+    fx::FrameValues plainValues_;
 };
 
 TEST_F(DebrisStageTest, ReadyHoldsThePictureAtTheScaledSizeAndKeepsThePieces) {
     const void* context = fxtest::sharedContextKey();
-    EXPECT_FALSE(stage_.ready({0, 0}, targets_));
+    EXPECT_FALSE(stage_.ready(plainFrame(), {0, 0}, targets_));
     EXPECT_FALSE(targets_.fxTex.held());
 
-    ASSERT_TRUE(stage_.ready({48, 27}, targets_));
+    ASSERT_TRUE(stage_.ready(plainFrame(), {48, 27}, targets_));
     ASSERT_TRUE(targets_.fxTex.held());
     EXPECT_EQ(targets_.fxTex.target()->width(), 48);
     EXPECT_EQ(targets_.fxTex.target()->height(), 27);
@@ -64,7 +70,7 @@ TEST_F(DebrisStageTest, ReadyHoldsThePictureAtTheScaledSizeAndKeepsThePieces) {
     EXPECT_EQ(stage_.system().debrisWidth(), 48);
     const GLuint state = stage_.system().targets().newestState(1).texture();
 
-    ASSERT_TRUE(stage_.ready({96, 54}, targets_));
+    ASSERT_TRUE(stage_.ready(plainFrame(), {96, 54}, targets_));
     EXPECT_EQ(targets_.fxTex.target()->width(), 96);
     EXPECT_EQ(fx::sharedTargetReferences(context, 48, 27), 0);
     EXPECT_EQ(fx::sharedTargetReferences(context, 96, 54), 1);
@@ -73,7 +79,7 @@ TEST_F(DebrisStageTest, ReadyHoldsThePictureAtTheScaledSizeAndKeepsThePieces) {
 
 TEST_F(DebrisStageTest, TheGroupAdvancesTheParticleClockAndUsesTheEffectsAutoMaterial) {
     fillFields(false);
-    ASSERT_TRUE(stage_.ready({96, 54}, targets_));
+    ASSERT_TRUE(stage_.ready(plainFrame(), {96, 54}, targets_));
     fillPicture();
     fx::FXConfig config;
     config.autoMaterial = 7;  // Sparks
@@ -94,7 +100,7 @@ TEST_F(DebrisStageTest, TheGroupAdvancesTheParticleClockAndUsesTheEffectsAutoMat
 
     // A fresh start in the first frame: every piece that spawned got the Sparks gravity.
     fx::DebrisStage fresh;
-    ASSERT_TRUE(fresh.ready({96, 54}, targets_));
+    ASSERT_TRUE(fresh.ready(plainFrame(), {96, 54}, targets_));
     {
         ffglex::ScopedFBOBinding bound(output.framebuffer());
         fresh.run({config, params, frame, targets_, quad_}, 1.0f / 60.0f);
@@ -117,7 +123,7 @@ TEST_F(DebrisStageTest, TheMotionFieldGatesSpawningOnlyWhenTheEffectKeepsOne) {
         SCOPED_TRACE(motion ? "motion flag on, nothing moving in the motion field" : "motion flag off");
         fx::DebrisStage stage;
         fillFields(motion);
-        ASSERT_TRUE(stage.ready({96, 54}, targets_));
+        ASSERT_TRUE(stage.ready(plainFrame(), {96, 54}, targets_));
         fillPicture();
         fx::FXConfig config;
         config.motion = motion;

@@ -144,7 +144,7 @@ protected:
     static void SetUpTestSuite() {
         fxtest::GlTest::SetUpTestSuite();
         keeper() = std::make_unique<fx::debris::DebrisPrograms>();
-        keeper()->ensure();
+        for (int shape = 0; shape < fx::debris::kShapeVariants; ++shape) keeper()->ensure(shape);
     }
     static void TearDownTestSuite() { keeper().reset(); }
     static std::unique_ptr<fx::debris::DebrisPrograms>& keeper() {
@@ -155,7 +155,7 @@ protected:
     void SetUp() override {
         AnalysisGlTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(system_.ensurePrograms());
+        ASSERT_TRUE(system_.ensurePrograms(kDebrisMaterials[kSolid].mShape));
         ASSERT_TRUE(system_.ensureTargets(kOutWidth, kOutHeight));
         ASSERT_TRUE(output_.create(kOutWidth, kOutHeight, GL_RGBA32F));
         setPicture(Image(kOutWidth, kOutHeight, Rgba{0, 0, 0, 0}));
@@ -171,15 +171,17 @@ protected:
         phys_ = fxtest::analysis::makeTexture(phys, GL_RGBA16F);
     }
 
-    // Writes the pieces (the rest dead and zero) into the current state.
-    void setPieces(const std::vector<Piece>& pieces) {
+    // Writes the pieces (the rest dead and zero) into the current state of the fixture's
+    // system, or of `other`.
+    void setPieces(const std::vector<Piece>& pieces, fx::debris::DebrisSystem* other = nullptr) {
+        const fx::debris::DebrisSystem& system = other ? *other : system_;
         for (int k = 0; k < 4; ++k) {
             std::vector<float> texels(kPieceCount * 4, 0.0f);
             for (size_t i = 0; i < pieces.size() && i < size_t(kPieceCount); ++i) {
                 const auto v = pieces[i].values();
                 std::copy(v.begin() + 4 * k, v.begin() + 4 * k + 4, texels.begin() + long(i * 4));
             }
-            ffglex::Scoped2DTextureBinding bound(system_.targets().newestState(k).texture());
+            ffglex::Scoped2DTextureBinding bound(system.targets().newestState(k).texture());
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPieceCount, 1, GL_RGBA, GL_FLOAT, texels.data());
         }
     }
@@ -199,17 +201,20 @@ protected:
     }
 
     // Fills the current atlas with one colour (premultiplied).
-    void fillAtlas(Rgba colour) {
+    void fillAtlas(Rgba colour, fx::debris::DebrisSystem* other = nullptr) {
+        const fx::debris::DebrisSystem& system = other ? *other : system_;
         Image tiles(fx::debris::kAtlasWidth, fx::debris::kAtlasHeight, colour);
         std::vector<unsigned char> bytes(tiles.texels.size());
         for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<unsigned char>(std::lround(tiles.texels[k] * 255));
-        ffglex::Scoped2DTextureBinding bound(system_.targets().newestAtlas().texture());
+        ffglex::Scoped2DTextureBinding bound(system.targets().newestAtlas().texture());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tiles.width, tiles.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     }
 
-    // One debris step with the output bound, over the output's whole viewport.
-    void step(const StepInputs& in, int viewportWidth = kOutWidth, int viewportHeight = kOutHeight) {
+    // One debris step with the output bound, over the output's whole viewport (or a part),
+    // by the fixture's system or `other`.
+    void step(const StepInputs& in, int viewportWidth = kOutWidth, int viewportHeight = kOutHeight,
+              fx::debris::DebrisSystem* other = nullptr) {
         fx::debris::DebrisFrame frame;
         frame.fxTex = picture_.id();
         frame.physField = phys_.id();
@@ -228,7 +233,7 @@ protected:
         frame.ground = in.ground;
         frame.material = in.material;
         ffglex::ScopedFBOBinding bound(output_.framebuffer());
-        system_.run(frame, quad_);
+        (other ? *other : system_).run(frame, quad_);
     }
 
     Image output() const { return fxtest::analysis::readTarget(output_); }
