@@ -5,7 +5,10 @@
 // frame, each with its ratio to the pass-through. Each frame ends with glFinish, as a
 // host waits for it.
 //   cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...]
-//            [--no-split]
+//            [--no-split] [--options WxH]
+// With --options WxH, instead: the cost of every option of every parameter at that size,
+// each against the default frame (an option list's every label, a switch's other state, a
+// range's two ends), one new instance per setting.
 // Then, unless --no-split, the split of the effect's frame into the pipeline's sections
 // (the plug-in's pass timings in their glFinish mode, FX_PASS_TIMES=finish). That switch
 // is read when the library loads, so the split runs on a second copy of the library,
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -30,6 +34,7 @@
 #include "fxhost/plugin/host.h"
 #include "fxhost/host_error.h"
 #include "fxhost/gl/input_texture.h"
+#include "fxhost/plugin/description.h"
 #include "fxhost/plugin/instance.h"
 #include "fxhost/plugin/plugin.h"
 #include "fxhost/clip/sample_clip.h"
@@ -50,12 +55,13 @@ struct Options {
     // The usual sizes, then viewports at the extremes the plug-in accepts.
     std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}, {4096, 16}, {16, 4096}, {8192, 64}, {1, 1}};
     bool split = true;
+    std::optional<Size> optionTable;  // --options: the size of the table of every option's cost
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...] "
-                 "[--no-split]\n");
+                 "[--no-split] [--options WxH]\n");
     std::exit(2);
 }
 
@@ -80,6 +86,7 @@ Options parse(int argc, char** argv) {
         else if (flag == "--frames") options.frames = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--warmup") options.warmup = std::max(0, std::atoi(value.c_str()));
         else if (flag == "--sizes") options.sizes = parseSizes(value);
+        else if (flag == "--options") options.optionTable = parseSizes(value).front();
         else usage();
     }
     if (options.plugin.empty() || options.passthrough.empty() || options.sizes.empty()) usage();
@@ -108,9 +115,12 @@ struct Cost {
 // Runs `warmup` untimed and then `frames` timed frames of one new instance. The timed
 // calls go to plugMain directly, with the output bound once, so the host's own state
 // checks are not counted.
+using Settings = std::vector<std::pair<std::uint32_t, float>>;  // parameter index and value
+
 Cost runInstance(fxhost::Host& host, Size size, const std::vector<fxhost::InputTexture>& clip, int warmup,
-                 int frames) {
+                 int frames, const Settings& settings = {}) {
     fxhost::Instance instance(host, size.width, size.height);
+    for (const auto& [index, value] : settings) instance.setParameter(index, value);
     fxhost::ScopedFramebuffer output(instance.outputFramebuffer());
     fxhost::ScopedViewport viewport(0, 0, size.width, size.height);
     auto frame = [&](int index) {
@@ -155,6 +165,59 @@ void printCosts(const Options& options, fxhost::GlContext& context) {
     }
     passthroughHost.deinitialise();
     effectHost.deinitialise();
+}
+
+// Every setting the option table tries: each label of an option list, the other state of
+// a switch, both ends of a range; none that is the default.
+std::vector<std::pair<std::string, Settings>> optionSettings(const fxhost::PluginDescription& description) {
+    std::vector<std::pair<std::string, Settings>> settings;
+    auto add = [&](const fxhost::ParameterInfo& p, float value, const std::string& shown) {
+        if (value != p.defaultValue) settings.push_back({p.name + "=" + shown, {{p.index, value}}});
+    };
+    for (const fxhost::ParameterInfo& p : description.parameters) {
+        if (p.type == ffgl::kTypeOption && !p.elements.empty()) {
+            for (const fxhost::ParameterElement& e : p.elements) add(p, e.value, e.label);
+        } else if (p.type == ffgl::kTypeBoolean) {
+            add(p, p.defaultValue >= 0.5f ? 0.0f : 1.0f, p.defaultValue >= 0.5f ? "off" : "on");
+        } else if (p.type == ffgl::kTypeStandard) {
+            for (const float end : {p.min, p.max}) {
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%g", end);
+                add(p, end, shown);
+            }
+        }
+    }
+    return settings;
+}
+
+void printOptionCosts(const Options& options, fxhost::GlContext& context) {
+    fxhost::Plugin effect(options.plugin);
+    fxhost::Host host(effect, context);
+    if (!host.initialise()) throw fxhost::HostError("initialise failed");
+    const Size size = *options.optionTable;
+    const auto clip = uploadClip(size);
+    const auto settings = optionSettings(fxhost::queryDescription(effect));
+    // The default frame before and after the table, in case the machine's load moved.
+    const Cost before = runInstance(host, size, clip, options.warmup, options.frames);
+    std::vector<Cost> costs;
+    for (const auto& setting : settings)
+        costs.push_back(runInstance(host, size, clip, options.warmup, options.frames, setting.second));
+    const Cost after = runInstance(host, size, clip, options.warmup, options.frames);
+    const double base = (before.cpuMs + after.cpuMs) / 2;
+
+    std::printf("every option at %dx%d, %d timed frames after %d warm-up frames, one new instance each\n",
+                size.width, size.height, options.frames, options.warmup);
+    std::printf("default frame: cpu %.3f ms (%.3f before the table, %.3f after)\n", base, before.cpuMs, after.cpuMs);
+    std::printf("%-34s %12s %8s\n", "setting", "cpu ms", "ratio");
+    int over = 0;
+    for (size_t k = 0; k < settings.size(); ++k) {
+        const double ratio = costs[k].cpuMs / base;
+        over += ratio > 2.0;
+        std::printf("%-34s %12.3f %8.2f%s\n", settings[k].first.c_str(), costs[k].cpuMs, ratio,
+                    ratio > 2.0 ? "  over 2x" : "");
+    }
+    std::printf("%d of %zu settings over twice the default frame\n", over, settings.size());
+    host.deinitialise();
 }
 
 // The last "passes cpu ms" and "passes wall ms" lines the plug-in wrote, by title.
@@ -235,6 +298,10 @@ int main(int argc, char** argv) {
     try {
         auto context = fxhost::createGlContext();
         std::printf("%s\n", context->description().c_str());
+        if (options.optionTable) {
+            printOptionCosts(options, *context);
+            return 0;
+        }
         printCosts(options, *context);
         if (options.split) printSplit(options, *context);
     } catch (const std::exception& error) {
