@@ -187,17 +187,25 @@ public:
         return false;
     }
 
-    // SIGINT, then SIGKILL when OBS has not ended after `seconds`. True for a clean end.
+    // SIGINT, then SIGKILL when OBS has not ended after `seconds`. True for a clean end;
+    // ending() then says how it ended otherwise.
     bool stop(double seconds = 20) {
         if (!obs_.started()) return false;
         obs_.signal(SIGINT);
         int status = 0;
-        if (obs_.waitFor(seconds, status)) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        return false;  // the destructor kills it
+        if (!obs_.waitFor(seconds, status)) {
+            ending_ = "no end within " + std::to_string(seconds) + " s of SIGINT";
+            return false;  // the destructor kills it
+        }
+        if (WIFSIGNALED(status)) ending_ = "killed by signal " + std::to_string(WTERMSIG(status));
+        if (WIFEXITED(status)) ending_ = "exit status " + std::to_string(WEXITSTATUS(status));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    const std::string& ending() const { return ending_; }
 
 private:
     std::string folder_;
+    std::string ending_;
     VirtualDisplay display_;
     ChildProcess obs_;
 };

@@ -112,7 +112,7 @@ protected:
         }
         if (during) during();
         std::this_thread::sleep_for(std::chrono::duration<double>(kRecordSeconds));
-        EXPECT_TRUE(obs.stop()) << "OBS did not stop cleanly:\n" << obs.log();
+        EXPECT_TRUE(obs.stop()) << "OBS did not stop cleanly (" << obs.ending() << "):\n" << obs.log();
         log_ = obs.log();
         std::vector<fxhost::Image> frames = decodedFrames(obs.recording(), settings.canvasWidth, kClipHeight);
         if (frames.size() <= kSettleFrames) {

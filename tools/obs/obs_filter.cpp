@@ -2,7 +2,9 @@
 
 #include <obs-module.h>
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -153,7 +155,8 @@ public:
     }
 
     void tick(float seconds) {
-        time_ = time_ < 0 ? 0 : time_ + seconds;
+        const double before = time_.load();
+        time_ = before < 0 ? 0 : before + seconds;
         advance_ = true;
     }
 
@@ -167,7 +170,7 @@ public:
         }
         try {
             if (advance_ || !drawn_) drawFrame(width, height);
-        } catch (const fxhost::HostError& error) {
+        } catch (const std::exception& error) {
             warnOnce(std::string(error.what()) + ": the filter passes the picture through");
             failed_ = true;
         }
@@ -244,7 +247,8 @@ private:
         gs_texture_t* input = gs_texrender_get_texture(input_);
         const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
         const FFGLTextureStruct record{w, h, w, h, OutputTexture::glName(input)};
-        instance_->drawFrame(record, time_ < 0 ? 0 : time_, kBpm);
+        const double time = time_.load();
+        instance_->drawFrame(record, time < 0 ? 0 : time, kBpm);
         advance_ = false;
         drawn_ = true;
     }
@@ -268,41 +272,71 @@ private:
     std::vector<float> values_;       // FFGL values from the latest update
     std::vector<std::size_t> events_;  // buttons pressed since the last frame
 
-    // Graphics thread only.
+    // Written by video_tick on the graphics thread; a render on another thread (a websocket
+    // screenshot) may read them meanwhile.
+    std::atomic<double> time_{-1};      // OBS's frame clock: the sum of video_tick's seconds
+    std::atomic<bool> advance_{false};  // a tick came since the last frame drawn
+
+    // Under OBS's graphics lock only.
     gs_texrender_t* input_ = nullptr;
     std::unique_ptr<OutputTexture> output_;
     std::unique_ptr<HostedInstance> instance_;
     std::vector<std::optional<float>> sent_;
-    double time_ = -1;      // OBS's frame clock: the sum of video_tick's seconds
-    bool advance_ = false;  // a tick came since the last frame drawn
-    bool drawn_ = false;    // the output holds a frame
+    bool drawn_ = false;  // the output holds a frame
     bool failed_ = false;
 };
 
+// Nothing may escape into OBS, whatever fails: a callback that throws says so once and
+// does nothing more (a filter that could not be made passes its picture through).
+template <class Call>
+void guarded(Call&& call) noexcept {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        warnOnce(error.what());
+    } catch (...) {
+        warnOnce("unknown failure");
+    }
+}
+
 const char* filterName(void*) { return module->description.name.c_str(); }
 
-void* createFilter(obs_data_t* settings, obs_source_t* source) { return new Filter(source, settings); }
+void* createFilter(obs_data_t* settings, obs_source_t* source) {
+    Filter* filter = nullptr;
+    guarded([&] { filter = new Filter(source, settings); });
+    return filter;
+}
 
-void destroyFilter(void* data) { delete static_cast<Filter*>(data); }
+void destroyFilter(void* data) {
+    guarded([&] { delete static_cast<Filter*>(data); });
+}
 
-void updateFilter(void* data, obs_data_t* settings) { static_cast<Filter*>(data)->update(settings); }
+void updateFilter(void* data, obs_data_t* settings) {
+    guarded([&] { static_cast<Filter*>(data)->update(settings); });
+}
 
 bool pressButton(obs_properties_t*, obs_property_t* property, void* data) {
-    if (data) static_cast<Filter*>(data)->press(obs_property_name(property));
+    guarded([&] {
+        if (data) static_cast<Filter*>(data)->press(obs_property_name(property));
+    });
     return false;
 }
 
 obs_properties_t* filterProperties(void* data) {
     obs_properties_t* properties = obs_properties_create();
-    addProperties(properties, module->parameters, pressButton, data);
+    guarded([&] { addProperties(properties, module->parameters, pressButton, data); });
     return properties;
 }
 
-void filterDefaults(obs_data_t* settings) { setDefaults(settings, module->parameters); }
+void filterDefaults(obs_data_t* settings) {
+    guarded([&] { setDefaults(settings, module->parameters); });
+}
 
 void tickFilter(void* data, float seconds) { static_cast<Filter*>(data)->tick(seconds); }
 
-void renderFilter(void* data, gs_effect_t*) { static_cast<Filter*>(data)->render(); }
+void renderFilter(void* data, gs_effect_t*) {
+    guarded([&] { static_cast<Filter*>(data)->render(); });
+}
 
 }  // namespace
 
