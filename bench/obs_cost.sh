@@ -75,6 +75,11 @@ JSON
   # Drawn frames over the whole recording, scaled to the measured stretch by its length.
   local drawn total_seconds
   drawn=$(sed -n 's/.*Total drawn frames: \([0-9]*\).*/\1/p' "$home/obs.log" | tail -1)
+  if [ -z "$drawn" ]; then
+    echo "OBS did not stop cleanly; the end of its log:" >&2
+    tail -20 "$home/obs.log" >&2
+    exit 1
+  fi
   total_seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$home/recording.mkv")
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v d="$drawn" -v all="$total_seconds" -v s="$seconds" \
     'BEGIN { frames = d * s / all; printf "%.3f %.1f\n", t * 1000 / hz / frames, frames }'
@@ -82,8 +87,10 @@ JSON
 
 # The plug-in's own defaults where the module has others, as cpu_cost runs it.
 filter='{"id":"zir_evarodive","versioned_id":"zir_evarodive","name":"Embers","enabled":true,"settings":{"Body_Emit":0.35,"Keep":0.25}}'
-read -r with_ms with_frames < <(run_obs "$filter" 1)
-read -r without_ms without_frames < <(run_obs "" 2)
+with=$(run_obs "$filter" 1)
+without=$(run_obs "" 2)
+read -r with_ms with_frames <<<"$with"
+read -r without_ms without_frames <<<"$without"
 own=$("$build_dir"/bench/cpu_cost --plugin "$build_dir"/src/ZodZirEvarodive.so \
   --passthrough "$build_dir"/tools/fxhost_test_plugin.so --sizes $size --no-split --frames 60 |
   awk -v s=$size '$1 == s { printf "%.3f", $3 - $2 }')

@@ -43,6 +43,10 @@ struct Module {
     BorrowedContext context;
     std::unique_ptr<fxhost::Host> host;
     bool unusable = false;  // no usable GL, or the plug-in refused to initialise
+    // OBS may unload the module before its last filter is destroyed (sources go on a
+    // thread of their own): the host stays until both have happened.
+    std::atomic<int> liveFilters{0};
+    bool unloading = false;
 
     std::mutex reportedMutex;
     std::set<std::string> reported;
@@ -87,6 +91,17 @@ bool ensureHost() {
     return true;
 }
 
+// DEINITIALISE once the module is unloading and no filter is left; under the graphics lock.
+void releaseHostWhenDone() {
+    if (!module->unloading || module->liveFilters > 0 || !module->host) return;
+    {
+        SavedGlState saved;
+        saved.handOver(0, 1, 1);
+        module->host->deinitialise();
+    }
+    module->host.reset();
+}
+
 void reportStateViolations() {
     for (const fxhost::GlStateViolation& violation : module->host->violations())
         warnOnce("GL state " + fxhost::describeViolation(violation));
@@ -128,7 +143,10 @@ struct OutputTexture {
 // One filter: settings from the UI thread, drawing on the graphics thread.
 class Filter {
 public:
-    Filter(obs_source_t* source, obs_data_t* settings) : source_(source) { update(settings); }
+    Filter(obs_source_t* source, obs_data_t* settings) : source_(source) {
+        update(settings);
+        ++module->liveFilters;
+    }
 
     // With OBS's graphics context entered: the GL side goes.
     ~Filter() {
@@ -137,6 +155,8 @@ public:
         output_.reset();
         if (input_) gs_texrender_destroy(input_);
         if (module->host) reportStateViolations();
+        --module->liveFilters;
+        releaseHostWhenDone();
         obs_leave_graphics();
     }
 
@@ -369,14 +389,10 @@ bool registerFilter(FFPlugMainFn plugMain, std::function<void()> followHostTime,
 }
 
 void unloadFilter() {
-    if (!module || !module->host) return;
+    if (!module) return;
     obs_enter_graphics();
-    {
-        SavedGlState saved;
-        saved.handOver(0, 1, 1);
-        module->host->deinitialise();
-    }
-    module->host.reset();
+    module->unloading = true;
+    releaseHostWhenDone();
     obs_leave_graphics();
 }
 
