@@ -108,6 +108,9 @@ void reportStateViolations() {
     module->host->clearViolations();
 }
 
+// The GL name of an OBS texture (OpenGL device only).
+GLuint glNameOf(gs_texture_t* texture) { return *static_cast<GLuint*>(gs_texture_get_obj(texture)); }
+
 // An OBS render target of the frame's size with a framebuffer of its own, for the plug-in.
 struct OutputTexture {
     OutputTexture(int width, int height) {
@@ -119,16 +122,16 @@ struct OutputTexture {
         SavedGlState saved;
         glGenFramebuffers(1, &target.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glName(texture), 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!complete) release();
-        if (!complete) throw fxhost::HostError("OBS's render target cannot be drawn into");
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glNameOf(texture), 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            release();
+            throw fxhost::HostError("OBS's render target cannot be drawn into");
+        }
     }
     ~OutputTexture() { release(); }
     OutputTexture(const OutputTexture&) = delete;
     OutputTexture& operator=(const OutputTexture&) = delete;
 
-    static GLuint glName(gs_texture_t* t) { return *static_cast<GLuint*>(gs_texture_get_obj(t)); }
     void release() {
         if (target.framebuffer) glDeleteFramebuffers(1, &target.framebuffer);
         target.framebuffer = 0;
@@ -266,7 +269,7 @@ private:
         sendParameters();
         gs_texture_t* input = gs_texrender_get_texture(input_);
         const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-        const FFGLTextureStruct record{w, h, w, h, OutputTexture::glName(input)};
+        const FFGLTextureStruct record{w, h, w, h, glNameOf(input)};
         const double time = time_.load();
         instance_->drawFrame(record, time < 0 ? 0 : time, kBpm);
         advance_ = false;
@@ -352,10 +355,13 @@ void filterDefaults(obs_data_t* settings) {
     guarded([&] { setDefaults(settings, module->parameters); });
 }
 
-void tickFilter(void* data, float seconds) { static_cast<Filter*>(data)->tick(seconds); }
+// A filter that could not be made (null data) ticks and draws nothing.
+void tickFilter(void* data, float seconds) {
+    if (data) static_cast<Filter*>(data)->tick(seconds);
+}
 
 void renderFilter(void* data, gs_effect_t*) {
-    guarded([&] { static_cast<Filter*>(data)->render(); });
+    if (data) guarded([&] { static_cast<Filter*>(data)->render(); });
 }
 
 }  // namespace
