@@ -4,6 +4,7 @@
 #include "ffgl/scoped_bindings.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace fx::debris {
 namespace {
@@ -22,6 +23,23 @@ ffglex::TextureUnitList bindSamplers(ffglex::Program& program, std::initializer_
         units.add(unit++, s.texture);
     }
     return units;
+}
+
+// Material values only some shapes' composite variants read: the others are not sent
+// them (their variant has no such uniform).
+struct ShapeOnlyUniform {
+    const char* name;
+    int shapes[2];
+};
+constexpr ShapeOnlyUniform kShapeOnlyUniforms[] = {
+    {"mAdditive", {4, 4}},  // the gas cloud's glow
+    {"mTwinkle", {5, 6}},   // lights and sparks
+};
+
+bool compositeReads(int shape, const char* name) {
+    for (const ShapeOnlyUniform& u : kShapeOnlyUniforms)
+        if (std::string_view(u.name) == name) return shape == u.shapes[0] || shape == u.shapes[1];
+    return true;
 }
 
 // What the reach pass and the composite both need to place the pieces on the viewport.
@@ -127,7 +145,8 @@ void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad)
     });
     setReachUniforms(program, frame);
     program.setFloat("ptime", frame.ptime);
-    for (const FloatUniform& uniform : renderUniforms(frame.material)) program.setFloat(uniform.name, uniform.value);
+    for (const FloatUniform& uniform : renderUniforms(frame.material))
+        if (compositeReads(shapeVariant(frame.material.mShape), uniform.name)) program.setFloat(uniform.name, uniform.value);
 
     // Into the framebuffer the caller has bound (the host's), over its whole viewport.
     ffglex::ScopedViewport viewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
