@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_folders.h"
 #include "fxhost/media/image.h"
 #include "fxhost/media/png_io.h"
 
@@ -40,16 +41,6 @@ FrameDifference difference(Image expected, Image actual, int tolerance) {
     return d;
 }
 
-std::vector<std::string> frameNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("frame_", 0) == 0 && entry.path().extension() == ".png") names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 int usage() {
     std::fputs("usage: compare_frames [--tolerance N] EXPECTED_DIR ACTUAL_DIR\n", stderr);
     return 2;
@@ -74,12 +65,7 @@ int main(int argc, char** argv) {
     if (folders.size() != 2) return usage();
 
     try {
-        const std::vector<std::string> expected = frameNames(folders[0]);
-        const std::vector<std::string> actual = frameNames(folders[1]);
-        if (expected.empty()) throw std::runtime_error("no frames in " + folders[0]);
-        if (expected != actual)
-            throw std::runtime_error("the folders hold different frame files (" + std::to_string(expected.size()) +
-                                     " and " + std::to_string(actual.size()) + ")");
+        const std::vector<std::string> expected = fxtools::matchingFrameNames(folders[0], folders[1]);
         int largest = 0, framesOver = 0;
         for (const std::string& name : expected) {
             const Image a = fxhost::readPng((fs::path(folders[0]) / name).string());
