@@ -8,18 +8,21 @@
 # standard error, the path to standard output, so a caller can take it:
 #   before=$(scripts/build-at-revision.sh HEAD~1)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 REV [DIR]" >&2; exit 2; }
-commit=$(git rev-parse --verify --quiet "$1^{commit}") || { echo "$0: no revision '$1'" >&2; exit 2; }
-dir=${2:-${FX_OUT_DIR:-out}/revisions/$(git rev-parse --short "$commit")}
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+commit=$(git -C "$root" rev-parse --verify --quiet "$1^{commit}") || { echo "$0: no revision '$1'" >&2; exit 2; }
+# DIR as the caller meant it, from the folder the script was started in.
+[ $# -eq 2 ] && mkdir -p "$2" && dir=$(cd "$2" && pwd)
+cd "$root"
+if [ $# -eq 1 ]; then
+  dir=${FX_OUT_DIR:-out}/revisions/$(git rev-parse --short "$commit")
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+fi
 
 source_dir=$(mktemp -d)
 cleanup() {
-  git worktree remove --force "$source_dir" 2>/dev/null || true
-  rm -rf "$source_dir"
-  git worktree prune
+  git worktree remove --force "$source_dir" 2>/dev/null || { rm -rf "$source_dir"; git worktree prune; }
 }
 trap cleanup EXIT
 git worktree add --detach --quiet "$source_dir" "$commit" >&2
