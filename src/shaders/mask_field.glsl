@@ -33,10 +33,12 @@ vec4 motionField(float lc) {
     vec4 p = texture(prevTex, uv);
     float thr = mix(0.14, 0.012, sens);
     float raw = smoothstep(thr, thr * 2.5 + 0.02, abs(lc - p.b)) * warm;
-    float nb = 0.25 * (texture(prevTex, uv + vec2(fieldTexel.x, 0.0)).r +
-                       texture(prevTex, uv - vec2(fieldTexel.x, 0.0)).r +
-                       texture(prevTex, uv + vec2(0.0, fieldTexel.y)).r +
-                       texture(prevTex, uv - vec2(0.0, fieldTexel.y)).r);
+    // The four neighbours' history from two gathers of r: the 2 x 2 texels left of and
+    // above this one (w: left, y: above), and those right of and below it (y: right,
+    // w: below). Clamped to the edge as single reads are.
+    vec4 leftAbove = textureGather(prevTex, uv + vec2(-0.5, 0.5) * fieldTexel);
+    vec4 rightBelow = textureGather(prevTex, uv + vec2(0.5, -0.5) * fieldTexel);
+    float nb = 0.25 * (rightBelow.y + leftAbove.w + leftAbove.y + rightBelow.w);
     float hist = max(raw, mix(p.r, nb, 0.5) * decay);
     return vec4(hist, raw, lc, 1.0);
 }
