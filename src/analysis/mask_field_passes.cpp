@@ -27,23 +27,24 @@ std::string separableBlurText(BlurAxis axis) {
     return withDefines(fx::glsl::separable_blur, axis == BlurAxis::Vertical ? "#define FX_BLUR_VERTICAL 1\n" : "");
 }
 
-bool SeparableBlurPass::compile() {
+bool BlurSmoothingPass::compile() {
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
     return nearest_.valid() && horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"maskTex", 0}}) &&
            vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"smallTex", 0}, {"largeTex", 1}}) &&
-           unpack_.compile(fx::glsl::mask_blur_unpack, {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}});
+           unpackSmooth_.compile(fx::glsl::mask_blur_smooth,
+                                 {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}, {"prevTex", 3}});
 }
 
-void SeparableBlurPass::release() {
+void BlurSmoothingPass::release() {
     horizontal_.release();
     vertical_.release();
-    unpack_.release();
+    unpackSmooth_.release();
     nearest_.reset();
     for (ffglex::RenderTarget& target : packed_) target.release();
     output_.release();
 }
 
-bool SeparableBlurPass::packedReady(int width, int height) {
+bool BlurSmoothingPass::packedReady(int width, int height) {
     const int packedWidth = (width + 3) / 4;
     if (packed_[0].valid() && packed_[0].width() == packedWidth && packed_[0].height() == height) return true;
     for (ffglex::RenderTarget& target : packed_)
@@ -51,17 +52,25 @@ bool SeparableBlurPass::packedReady(int width, int height) {
     return true;
 }
 
-void SeparableBlurPass::run(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurred,
+void BlurSmoothingPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& smoothed, float amin,
                             const ffglex::Quad& quad) {
-    if (!valid() || !raw.valid() || !blurred.valid() || !packedReady(raw.width(), raw.height())) return;
+    if (!valid() || !raw.valid() || !smoothed.valid() || !packedReady(raw.width(), raw.height())) return;
     {
         const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}};
         output_.draw(packed_[0], packed_[1], horizontal_.program(), quad, {{0, raw.texture()}});
         output_.draw(packed_[2], packed_[3], vertical_.program(), quad,
                      {{0, packed_[0].texture()}, {1, packed_[1].texture()}});
     }
-    ffglex::drawPass(blurred, unpack_.program(), quad,
-                     {{0, raw.texture()}, {1, packed_[2].texture()}, {2, packed_[3].texture()}});
+    ffglex::Program& program = unpackSmooth_.program();
+    program.setFloat("amin", amin);
+    program.setFloat("warm", smoothed.warm());
+    ffglex::drawPass(smoothed.older(), program, quad,
+                     {{0, raw.texture()},
+                      {1, packed_[2].texture()},
+                      {2, packed_[3].texture()},
+                      {3, smoothed.newest().texture()}});
+    smoothed.flip();
+    smoothed.countPass();
 }
 
 }  // namespace fx::analysis

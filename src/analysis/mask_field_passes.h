@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/analysis_program.h"
+#include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
 #include "ffgl/two_target_pass.h"
@@ -44,19 +45,20 @@ enum class BlurAxis { Horizontal, Vertical };
 // The blur program's text for one axis.
 std::string separableBlurText(BlurAxis axis);
 
-// The mask field's small (g) and large (b) Gaussian blurs of the mask (r). Each axis is one
-// pass over a grid a quarter as wide, four field texels of a row per texel (two packed
-// targets, owned here and made at the field's size); a last pass unpacks them into the
-// blurred field.
-class SeparableBlurPass {
+// The mask field's small (g) and large (b) Gaussian blurs of the mask (r), and the field's
+// smoothing over time. Each axis of the blurs is one pass over a grid a quarter as wide,
+// four field texels of a row per texel (two packed targets, owned here and made at the
+// field's size); a last pass unpacks them and smooths the field against the previous one.
+class BlurSmoothingPass {
 public:
     bool compile();
     void release();
-    bool valid() const { return horizontal_.valid() && vertical_.valid() && unpack_.valid() && nearest_.valid(); }
+    bool valid() const { return horizontal_.valid() && vertical_.valid() && unpackSmooth_.valid() && nearest_.valid(); }
 
-    // Reads the mask field `raw` (unit 0) and writes the blurred field into `blurred`, of
-    // the same size: r and a of `raw`, the small blur in g and the large one in b.
-    void run(const ffglex::RenderTarget& raw, const ffglex::RenderTarget& blurred, const ffglex::Quad& quad);
+    // Reads the mask field `raw` and the newest `smoothed`, writes the older `smoothed`,
+    // flips and counts: r and a of `raw`, the small blur in g and the large one in b, each
+    // moved from the previous field by at least `amin` (1: this frame's field as it is).
+    void run(const ffglex::RenderTarget& raw, ffglex::PingPong& smoothed, float amin, const ffglex::Quad& quad);
 
 private:
     // The packed targets for a field of this size; false when they cannot be made.
@@ -64,7 +66,7 @@ private:
 
     AnalysisProgram horizontal_;
     AnalysisProgram vertical_;
-    AnalysisProgram unpack_;
+    AnalysisProgram unpackSmooth_;
     ffglex::Sampler nearest_;  // the blurs read whole texels
     // Packed small and large blurs after the horizontal pass (0, 1) and the vertical (2, 3).
     ffglex::RenderTarget packed_[4];

@@ -28,19 +28,4 @@ GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, boo
     return stab.newest().texture();
 }
 
-bool TemporalSmoothingPass::compile() {
-    return program_.compile(fx::glsl::temporal_smoothing, {{"curTex", 0}, {"prevTex", 1}});
-}
-
-void TemporalSmoothingPass::run(ffglex::PingPong& maskField, GLuint blurredField, float amin,
-                                const ffglex::Quad& quad) {
-    if (!program_.valid() || !maskField.valid()) return;
-    ffglex::Program& program = program_.program();
-    program.setFloat("amin", amin);
-    program.setFloat("warm", maskField.warm());
-    ffglex::drawPass(maskField.older(), program, quad, {{0, blurredField}, {1, maskField.newest().texture()}});
-    maskField.flip();
-    maskField.countPass();
-}
-
 }  // namespace fx::analysis

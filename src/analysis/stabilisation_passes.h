@@ -1,7 +1,8 @@
-// The two temporal filters of the alpha edge. Each pass draws into the older member of
-// its pair from the newest, then flips the pair and counts one warm-up pass; restarting
-// the warm-up (allocation, a restart after frames without the pass) is the caller's.
-// A run without a compiled program or valid targets draws nothing and flips nothing.
+// The input's temporal filter of the alpha edge (the mask field's is the last step of its
+// blur, mask_field_passes.h). The pass draws into the older member of its pair from the
+// newest, then flips the pair and counts one warm-up pass; restarting the warm-up
+// (allocation, a restart after frames without the pass) is the caller's. A run without a
+// compiled program or valid targets draws nothing and flips nothing.
 #pragma once
 
 #include "analysis/analysis_program.h"
@@ -33,22 +34,6 @@ private:
     AnalysisProgram sampled_;
     AnalysisProgram texels_;
     ffglex::Sampler nearest_;  // the texels variant reads whole texels
-};
-
-// Mask-field stabilisation on the field grid: each channel of the blurred field smoothed
-// in time.
-class TemporalSmoothingPass {
-public:
-    bool compile();
-    void release() { program_.release(); }
-    bool valid() const { return program_.valid(); }
-
-    // Reads this frame's blurred field (unit 0) and maskField.newest() (unit 1), writes
-    // maskField.older(), flips and counts.
-    void run(ffglex::PingPong& maskField, GLuint blurredField, float amin, const ffglex::Quad& quad);
-
-private:
-    AnalysisProgram program_;
 };
 
 }  // namespace fx::analysis

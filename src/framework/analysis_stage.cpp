@@ -26,7 +26,6 @@ void AnalysisStage::release() {
     motion.release();
     physics.release();
     inputStabilisation.release();
-    maskSmoothing.release();
     inertiaLowpass.release();
     motionHistory.release();
     stabilisationActive_ = false;
@@ -94,9 +93,8 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     const bool withMotion = config.motion && motion.run(targets.maskFieldRaw, targets.motionField, frame.framePicture,
                                                         maskUniforms, motionUniforms, quad);
     if (!withMotion) mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
-    blur.run(targets.maskFieldRaw, targets.maskFieldBlurred, quad);
-    maskSmoothing.run(targets.maskField, targets.maskFieldBlurred.texture(),
-                      analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
+    blur.run(targets.maskFieldRaw, targets.maskField,
+             analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
 
     interval.update(frame.hostTime);
 

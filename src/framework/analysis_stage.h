@@ -16,11 +16,10 @@ public:
     // The passes, compiled by FXBase::Init in its fixed order (the motion history on
     // first need).
     analysis::MaskPass mask;
-    analysis::SeparableBlurPass blur;
+    analysis::BlurSmoothingPass blur;  // the mask field's blurs and smoothing over time
     analysis::MotionFieldPass motion;
     analysis::BodyPhysicsPass physics;
     analysis::InputStabilisationPass inputStabilisation;
-    analysis::TemporalSmoothingPass maskSmoothing;
     analysis::InertiaLowpassPass inertiaLowpass;
     analysis::MotionHistoryPass motionHistory;
 

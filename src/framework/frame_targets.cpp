@@ -26,12 +26,11 @@ void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets) {
 
 bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, bool* recreated) {
     *recreated = false;
-    if (size == fieldSize && maskFieldRaw.valid() && maskFieldBlurred.valid()) return true;
+    if (size == fieldSize && maskFieldRaw.valid()) return true;
     *recreated = true;
     fieldSize = Size{};
 
-    bool ok = maskFieldRaw.create(size.width, size.height, kField) &&
-              maskFieldBlurred.create(size.width, size.height, kField) && createPair(maskField, size, kField);
+    bool ok = maskFieldRaw.create(size.width, size.height, kField) && createPair(maskField, size, kField);
     maskField.restartWarmUp();
 
     if (ok && motion) {
@@ -103,7 +102,6 @@ bool FrameTargets::ensureState(Size size, bool* recreated) {
 
 void FrameTargets::release() {
     maskFieldRaw.release();
-    maskFieldBlurred.release();
     maskField.release();
     motionField.release();
     physVTex.release();

@@ -17,7 +17,7 @@ void clearTargets(std::initializer_list<const ffglex::RenderTarget*> targets);
 
 struct FrameTargets {
     // The field grid.
-    ffglex::RenderTarget maskFieldRaw, maskFieldBlurred;
+    ffglex::RenderTarget maskFieldRaw;
     ffglex::PingPong maskField;
     ffglex::PingPong motionField;
     ffglex::PingPong physVTex;   // flips together with physField

@@ -71,7 +71,6 @@ std::vector<FXBase::InitStep> FXBase::initSteps() {
         {config_.echoFrames > 0, [this] { return effectStage_.compileForInit(config_); }},
         {true, [this] { return analysis_.physics.compile(); }},
         {true, [this] { return analysis_.inputStabilisation.compile(); }},
-        {true, [this] { return analysis_.maskSmoothing.compile(); }},
         {config_.genericInertia, [this] { return analysis_.inertiaLowpass.compile(); }},
     };
 }

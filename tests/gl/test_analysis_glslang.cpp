@@ -32,10 +32,9 @@ const struct {
     {"mask_field", fx::glsl::mask_field, fxtest::GlslStage::Fragment},
     {"separable_blur", fx::glsl::separable_blur, fxtest::GlslStage::Fragment},
     {"separable_blur vertical", kVerticalBlur.c_str(), fxtest::GlslStage::Fragment},
-    {"mask_blur_unpack", fx::glsl::mask_blur_unpack, fxtest::GlslStage::Fragment},
+    {"mask_blur_smooth", fx::glsl::mask_blur_smooth, fxtest::GlslStage::Fragment},
     {"input_stabilisation", fx::glsl::input_stabilisation, fxtest::GlslStage::Fragment},
     {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
-    {"temporal_smoothing", fx::glsl::temporal_smoothing, fxtest::GlslStage::Fragment},
     {"mask_field with motion", kMaskMotion.c_str(), fxtest::GlslStage::Fragment},
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
     {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
@@ -90,14 +89,13 @@ void expectCompilesWithUnits(std::vector<std::pair<const char*, SamplerUnits>> p
 
 TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits) {
     expectCompilesWithUnits<an::MaskPass>({{"mask_field", {{"inputTexture", 0}}}});
-    expectCompilesWithUnits<an::SeparableBlurPass>(
+    expectCompilesWithUnits<an::BlurSmoothingPass>(
         {{"separable_blur", {{"maskTex", 0}}},
          {"separable_blur vertical", {{"smallTex", 0}, {"largeTex", 1}}},
-         {"mask_blur_unpack", {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}}}});
+         {"mask_blur_smooth", {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}, {"prevTex", 3}}}});
     expectCompilesWithUnits<an::InputStabilisationPass>(
         {{"input_stabilisation", {{"inputTexture", 0}, {"prevTex", 1}}},
          {"input_stabilisation own texels", {{"inputTexture", 0}, {"prevTex", 1}}}});
-    expectCompilesWithUnits<an::TemporalSmoothingPass>({{"temporal_smoothing", {{"curTex", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::MotionFieldPass>({{"mask_field with motion", {{"inputTexture", 0}, {"prevTex", 1}}}});
     expectCompilesWithUnits<an::MotionHistoryPass>(
         {{"motion_history", {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}});

@@ -25,21 +25,23 @@ protected:
         ASSERT_TRUE(blur_.compile());
     }
 
-    // The field of a picture: mask pass into `raw`, then the blur.
+    // The field of a picture: mask pass into `raw`, then the blur (a first frame: no
+    // smoothing over time).
     Image field(const Image& picture, int fieldWidth, int fieldHeight, int maskMode, float lumaKey = 0.12f,
                 an::Vec2 maxUV = {1.0f, 1.0f}) {
         ffglex::Texture input = makeTexture(picture, GL_RGBA8);
-        ffglex::RenderTarget raw, blurred;
+        ffglex::RenderTarget raw;
+        ffglex::PingPong blurred;
         EXPECT_TRUE(raw.create(fieldWidth, fieldHeight, GL_RGBA16F));
-        EXPECT_TRUE(blurred.create(fieldWidth, fieldHeight, GL_RGBA16F));
+        EXPECT_TRUE(makePair(blurred, fieldWidth, fieldHeight, GL_RGBA16F));
         const an::Vec2 texel{1.0f / float(fieldWidth), 1.0f / float(fieldHeight)};
         mask_.run(raw, input.id(), {maxUV, texel, maskMode, lumaKey}, quad_);
-        blur_.run(raw, blurred, quad_);
-        return readTarget(blurred);
+        blur_.run(raw, blurred, 1.0f, quad_);
+        return readTarget(blurred.newest());
     }
 
     an::MaskPass mask_;
-    an::SeparableBlurPass blur_;
+    an::BlurSmoothingPass blur_;
 };
 
 Rgba grey(float luma, float alpha = 1.0f) { return {luma * alpha, luma * alpha, luma * alpha, alpha}; }

@@ -35,7 +35,6 @@ protected:
         ASSERT_TRUE(stabilisation_.compile());
         ASSERT_TRUE(mask_.compile());
         ASSERT_TRUE(blur_.compile());
-        ASSERT_TRUE(smoothing_.compile());
         ASSERT_TRUE(physics_.compile());
         allocate();
     }
@@ -44,7 +43,6 @@ protected:
     void allocate() {
         ASSERT_TRUE(makePair(stab_, kW, kH, GL_RGBA8));
         ASSERT_TRUE(raw_.create(kW, kH, GL_RGBA16F));
-        ASSERT_TRUE(blurred_.create(kW, kH, GL_RGBA16F));
         ASSERT_TRUE(makePair(maskField_, kW, kH, GL_RGBA16F));
         ASSERT_TRUE(makePair(physV_, kW, kH, GL_RGBA16F));
         ASSERT_TRUE(makePair(phys_, kW, kH, GL_RGBA16F));
@@ -59,8 +57,7 @@ protected:
             stabilisation_.run(stab_, input_.id(), true, an::stabilisationAmin(0.8f, kDt), quad_);
         const an::Vec2 texel{1.0f / kW, 1.0f / kH};
         mask_.run(raw_, framePicture, {{1, 1}, texel, 0, 0.12f}, quad_);
-        blur_.run(raw_, blurred_, quad_);
-        smoothing_.run(maskField_, blurred_.texture(), an::maskFieldAmin(0.8f, kDt), quad_);
+        blur_.run(raw_, maskField_, an::maskFieldAmin(0.8f, kDt), quad_);
         physics_.run(physV_, phys_, maskField_.newest().texture(), {texel, kDt, inertia}, quad_);
         EXPECT_EQ(physV_.index(), phys_.index());
         return readTarget(phys_.newest());
@@ -81,12 +78,11 @@ protected:
 
     an::InputStabilisationPass stabilisation_;
     an::MaskPass mask_;
-    an::SeparableBlurPass blur_;
-    an::TemporalSmoothingPass smoothing_;
+    an::BlurSmoothingPass blur_;
     an::BodyPhysicsPass physics_;
     ffglex::Texture input_;
     ffglex::PingPong stab_, maskField_, physV_, phys_;
-    ffglex::RenderTarget raw_, blurred_;
+    ffglex::RenderTarget raw_;
 };
 
 float maxAbs(const Image& image, int channel) {

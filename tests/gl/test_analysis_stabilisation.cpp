@@ -1,8 +1,9 @@
 // The input stabilisation (8-bit, at input size) and the mask-field stabilisation (half
-// float, field grid), frame by frame on small synthetic inputs. Each pixel of an input is
-// its own case; values are compared with the filter worked out on the CPU from what the
-// previous frame actually stored.
+// float, field grid), frame by frame on small synthetic inputs: for the input each pixel
+// is its own case, the mask field's cases are uniform fields. Values are compared with the
+// filter worked out on the CPU from what the previous frame actually stored.
 #include "analysis/analysis_values.h"
+#include "analysis/mask_field_passes.h"
 #include "analysis/stabilisation_passes.h"
 #include "test_analysis_support.h"
 
@@ -21,7 +22,7 @@ protected:
         AnalysisGlTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(input_.compile());
-        ASSERT_TRUE(smoothing_.compile());
+        ASSERT_TRUE(blur_.compile());
     }
 
     // One input frame through the stabilisation; returns what it stored. `texels`: the
@@ -34,7 +35,7 @@ protected:
     }
 
     an::InputStabilisationPass input_;
-    an::TemporalSmoothingPass smoothing_;
+    an::BlurSmoothingPass blur_;  // ends with the mask field's smoothing
 };
 
 // A premultiplied pixel from a straight colour and an alpha, both exact 8-bit values.
@@ -133,56 +134,84 @@ TEST_F(AnalysisStabilisationTest, AlphaFollowsAminAndLetsLargeChangesThrough) {
     }
 }
 
+// The mask field's smoothing over time is the last step of its blur. On uniform fields the
+// blurs equal the mask, so r, g and b follow the mask's change and a follows its own.
+void fillTarget(const ffglex::RenderTarget& target, float mask, float lumaAlpha) {
+    ffglex::ScopedFBOBinding bound(target.framebuffer());
+    glClearColor(mask, 0.0f, 0.0f, lumaAlpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Three frames of `before` (the warm-up, then one smoothed frame), then one of `after`;
+// returns what the last stored.
+Image smoothedField(an::BlurSmoothingPass& pass, const Rgba& before, const Rgba& after, float amin,
+                    const ffglex::Quad& quad, int* warmUpLeft = nullptr) {
+    const int w = 8, h = 4;
+    ffglex::RenderTarget raw;
+    ffglex::PingPong field;
+    EXPECT_TRUE(raw.create(w, h, GL_RGBA16F));
+    EXPECT_TRUE(makePair(field, w, h, GL_RGBA16F));
+    fillTarget(raw, before[0], before[3]);
+    for (int frame = 0; frame < 3; ++frame) pass.run(raw, field, amin, quad);
+    if (warmUpLeft) *warmUpLeft = field.warmUp();
+    fillTarget(raw, after[0], after[3]);
+    pass.run(raw, field, amin, quad);
+    return readTarget(field.newest());
+}
+
 TEST_F(AnalysisStabilisationTest, MaskFieldSmoothingPerChannel) {
-    const int w = 6, h = 1;
-    // Channels: a small flicker (moves by amin), a medium change, a large change (passes),
-    // and no change.
-    const Image previous(w, h, Rgba{0.50f, 0.20f, 0.90f, 0.30f});
-    const Image current(w, h, Rgba{0.55f, 0.40f, 0.40f, 0.30f});
-    ffglex::Texture raw = makeTexture(previous, GL_RGBA16F);
+    // (mask, luma x alpha) before and after: a small flicker of the mask (moves by amin)
+    // with a medium change of the luma, then a large change of the mask (passes at once)
+    // with none of the luma.
+    const struct {
+        const char* name;
+        Rgba before, after;
+    } changes[] = {
+        {"flicker, medium", {0.50f, 0, 0, 0.20f}, {0.55f, 0, 0, 0.40f}},
+        {"large, none", {0.90f, 0, 0, 0.30f}, {0.40f, 0, 0, 0.30f}},
+    };
     const struct {
         const char* name;
         float edgeSmooth;
     } settings[] = {{"Edge_Smooth 0.8", 0.8f}, {"Edge_Smooth off: a copy", 0.0f}};
     for (const auto& setting : settings) {
         const float amin = an::maskFieldAmin(setting.edgeSmooth, 1.0f / 60.0f);
-        ffglex::PingPong field;
-        ASSERT_TRUE(makePair(field, w, h, GL_RGBA16F));
-        updateTexture(raw, previous);
-        for (int frame = 0; frame < 3; ++frame) smoothing_.run(field, raw.id(), amin, quad_);
-        EXPECT_EQ(field.warmUp(), 0);
-        updateTexture(raw, current);
-        smoothing_.run(field, raw.id(), amin, quad_);
-        const Image stored = readTarget(field.newest());
-        for (int c = 0; c < 4; ++c) {
-            const float p = previous.at(0, 0, c), x = current.at(0, 0, c);
-            const float k = std::clamp(amin + smoothstepRef(0.06f, 0.35f, std::fabs(x - p)), 0.0f, 1.0f);
-            EXPECT_NEAR(stored.at(2, 0, c), p + (x - p) * k, 2e-3f) << setting.name << ", channel " << c;
-        }
-        if (setting.edgeSmooth > 0) {
-            EXPECT_NEAR(stored.at(0, 0, 0), 0.5f + 0.05f * 0.28f, 2e-3f) << "flicker moves by amin";
-            EXPECT_NEAR(stored.at(0, 0, 2), 0.40f, 2e-3f) << "a change of 0.5 passes";
-        } else {
-            for (int c = 0; c < 4; ++c) EXPECT_NEAR(stored.at(0, 0, c), current.at(0, 0, c), 1e-3f);
+        for (const auto& change : changes) {
+            int warmUpLeft = -1;
+            const Image stored = smoothedField(blur_, change.before, change.after, amin, quad_, &warmUpLeft);
+            EXPECT_EQ(warmUpLeft, 0);
+            for (int c = 0; c < 4; ++c) {
+                const int source = c == 3 ? 3 : 0;  // g and b are the mask's blurs
+                const float p = change.before[source], x = change.after[source];
+                const float k = std::clamp(amin + smoothstepRef(0.06f, 0.35f, std::fabs(x - p)), 0.0f, 1.0f);
+                EXPECT_NEAR(stored.at(3, 2, c), p + (x - p) * k, 2e-3f)
+                    << setting.name << ", " << change.name << ", channel " << c;
+            }
         }
     }
+    // By hand at 60 fps, Edge_Smooth 0.8 (amin 0.28): the flicker moves by amin, the large
+    // change passes.
+    const float amin = an::maskFieldAmin(0.8f, 1.0f / 60.0f);
+    EXPECT_NEAR(smoothedField(blur_, changes[0].before, changes[0].after, amin, quad_).at(0, 0, 0),
+                0.5f + 0.05f * 0.28f, 2e-3f);
+    EXPECT_NEAR(smoothedField(blur_, changes[1].before, changes[1].after, amin, quad_).at(0, 0, 2), 0.40f, 2e-3f);
 }
 
 TEST_F(AnalysisStabilisationTest, MaskFieldWarmUpCopiesThenSmooths) {
-    const Image a(4, 1, Rgba{0.2f, 0.2f, 0.2f, 0.2f});
-    const Image b(4, 1, Rgba{0.25f, 0.25f, 0.25f, 0.25f});
-    ffglex::Texture raw = makeTexture(a, GL_RGBA16F);
+    ffglex::RenderTarget raw;
     ffglex::PingPong field;
+    ASSERT_TRUE(raw.create(4, 1, GL_RGBA16F));
     ASSERT_TRUE(makePair(field, 4, 1, GL_RGBA16F));
     const float amin = an::maskFieldAmin(0.8f, 1.0f / 60.0f);
     // Frames a, b are copies; the third (a again) moves from b by amin only.
-    smoothing_.run(field, raw.id(), amin, quad_);
+    fillTarget(raw, 0.2f, 0.2f);
+    blur_.run(raw, field, amin, quad_);
     EXPECT_NEAR(readTarget(field.newest()).at(0, 0, 0), 0.2f, 1e-3f);
-    updateTexture(raw, b);
-    smoothing_.run(field, raw.id(), amin, quad_);
+    fillTarget(raw, 0.25f, 0.25f);
+    blur_.run(raw, field, amin, quad_);
     EXPECT_NEAR(readTarget(field.newest()).at(0, 0, 0), 0.25f, 1e-3f);
-    updateTexture(raw, a);
-    smoothing_.run(field, raw.id(), amin, quad_);
+    fillTarget(raw, 0.2f, 0.2f);
+    blur_.run(raw, field, amin, quad_);
     EXPECT_NEAR(readTarget(field.newest()).at(0, 0, 0), 0.25f - 0.05f * 0.28f, 1e-3f);
 }
 
