@@ -6,7 +6,7 @@
 // pass (FX_BLUR_VERTICAL 0) blurs the mask (r of the mask field) into both; the vertical
 // pass (FX_BLUR_VERTICAL 1) blurs both packed results further. Every tap is a whole texel,
 // read through a nearest-texel sampler clamped to the edge (the border texel beyond the
-// border).
+// border); the horizontal pass gathers them two at a time.
 #ifndef FX_BLUR_VERTICAL
 #define FX_BLUR_VERTICAL 0
 #endif
@@ -29,9 +29,15 @@ const int kReach = 21;
 float masks[4 + 2 * kReach];
 void readMasks() {
     vec2 texel = 1.0 / vec2(textureSize(maskTex, 0));
-    float first = 4.0 * floor(gl_FragCoord.x) - float(kReach) + 0.5;
-    for (int n = 0; n < 4 + 2 * kReach; ++n)
-        masks[n] = texture(maskTex, vec2(first + float(n), gl_FragCoord.y) * texel).r;
+    float first = 4.0 * floor(gl_FragCoord.x) - float(kReach);
+    // Two texels of the row per gather: at the corner after texel `first + n` and above
+    // this row, w is that texel and z the next (the row above comes along unused).
+    float row = floor(gl_FragCoord.y) + 1.0;
+    for (int n = 0; n < 4 + 2 * kReach; n += 2) {
+        vec4 pair = textureGather(maskTex, vec2(first + float(n) + 1.0, row) * texel);
+        masks[n] = pair.w;
+        masks[n + 1] = pair.z;
+    }
 }
 // The masks of the four field texels `steps` texels along the row from this fragment's.
 vec4 masksAt(int steps) {
