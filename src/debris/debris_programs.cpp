@@ -21,6 +21,9 @@ bool DebrisPrograms::ensure(int shape) {
     const bool built = (simulation_.valid() || simulation_.compile(glsl::fullscreen_vertex, texts_.simulation)) &&
                        (atlas_.valid() || atlas_.compile(glsl::fullscreen_vertex, texts_.atlas)) &&
                        (reach_.valid() || reach_.compile(glsl::fullscreen_vertex, texts_.reach)) &&
+                       (picture_.valid() ||
+                        picture_.compile(glsl::fullscreen_vertex,
+                                         ffglex::withDefines(texts_.render, "#define FX_DEBRIS_PICTURE_ONLY\n"))) &&
                        render.compile(glsl::fullscreen_vertex, renderText);
     if (!built) {
         release();
@@ -34,6 +37,7 @@ void DebrisPrograms::release() {
     atlas_.release();
     for (ffglex::Program& variant : render_) variant.release();
     reach_.release();
+    picture_.release();
     failed_ = false;
 }
 

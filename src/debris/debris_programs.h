@@ -1,6 +1,7 @@
-// The debris programs (simulation, atlas, the composite's tile reach, and the composite in
-// one variant per piece shape), built on first need: the first three with the variant of
-// the first shape asked for, other variants when their shape is first asked for. A failed
+// The debris programs (simulation, atlas, the composite's tile reach, the composite in one
+// variant per piece shape, and the composite's picture alone), built on first need: all
+// but the variants with the variant of the first shape asked for, other variants when
+// their shape is first asked for. A failed
 // build releases them all and is remembered until `release`, so a broken program is not
 // compiled again every frame.
 #pragma once
@@ -37,13 +38,16 @@ public:
     void release();
 
     bool valid(int shape) const {
-        return simulation_.valid() && atlas_.valid() && reach_.valid() && render_[shapeVariant(shape)].valid();
+        return simulation_.valid() && atlas_.valid() && reach_.valid() && picture_.valid() &&
+               render_[shapeVariant(shape)].valid();
     }
     bool failed() const { return failed_; }
     ffglex::Program& simulation() { return simulation_; }
     ffglex::Program& atlas() { return atlas_; }
     ffglex::Program& render(int shape) { return render_[shapeVariant(shape)]; }
     ffglex::Program& reach() { return reach_; }
+    // The composite without pieces: the picture, colour clamped to alpha.
+    ffglex::Program& picture() { return picture_; }
 
 private:
     DebrisShaderTexts texts_;
@@ -51,6 +55,7 @@ private:
     ffglex::Program atlas_;
     std::array<ffglex::Program, kShapeVariants> render_;
     ffglex::Program reach_;
+    ffglex::Program picture_;
     bool failed_ = false;
 };
 

@@ -3,8 +3,10 @@
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace fx::debris {
 namespace {
@@ -48,6 +50,41 @@ void setReachUniforms(ffglex::Program& program, const DebrisFrame& frame) {
     program.setFloat("aspect", frame.aspect);
     program.setVec2("outSize", static_cast<float>(frame.viewportWidth), static_cast<float>(frame.viewportHeight));
     program.setFloat("tileSize", static_cast<float>(kReachTile));
+}
+
+// A row of reach tiles side by side that some piece reaches, in tiles.
+struct TileRun {
+    int column, row, columns;
+};
+
+// The runs of reached tiles, read back from the reach target: the composite draws the
+// pieces only there, as a software renderer runs the whole per-pixel work wherever it draws.
+std::vector<TileRun> reachedTileRuns(const ffglex::RenderTarget& reach) {
+    const int width = reach.width(), height = reach.height();
+    std::vector<GLuint> masks(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    {
+        ffglex::ScopedFBOBinding bound(reach.framebuffer());
+        glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_INT, masks.data());
+    }
+    std::vector<TileRun> runs;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width;) {
+            const auto reached = [&](int c) {
+                const GLuint* mask = &masks[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(c)) * 4];
+                return (mask[0] | mask[1] | mask[2]) != 0u;
+            };
+            if (!reached(column)) {
+                ++column;
+                continue;
+            }
+            int end = column + 1;
+            while (end < width && reached(end)) ++end;
+            runs.push_back({column, row, end - column});
+            column = end;
+        }
+    }
+    return runs;
 }
 
 }  // namespace
@@ -129,6 +166,10 @@ void DebrisSystem::findReach(const DebrisFrame& frame, const ffglex::Quad& quad)
     program.setFloat("mStretch", m.mStretch);
     program.setFloat("mExpand", m.mExpand);
     program.setFloat("mFlutA", m.mFlutA);
+    program.setFloat("mFlutW", m.mFlutW);
+    program.setFloat("mQuant", m.mQuant);
+    program.setFloat("mTwinkle", m.mTwinkle);
+    program.setInt("mShape", shapeVariant(m.mShape));
     ffglex::drawPass(targets_.reach(), program, quad, units);
 }
 
@@ -148,11 +189,26 @@ void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad)
     for (const FloatUniform& uniform : renderUniforms(frame.material))
         if (compositeReads(shapeVariant(frame.material.mShape), uniform.name)) program.setFloat(uniform.name, uniform.value);
 
-    // Into the framebuffer the caller has bound (the host's), over its whole viewport.
+    const std::vector<TileRun> runs = reachedTileRuns(targets_.reach());
+    ffglex::Program& picture = programs_.picture();
+    picture.setInt("fxTex", 0);  // the first unit above
+
+    // Into the framebuffer the caller has bound (the host's), over its whole viewport: the
+    // picture alone, then the pieces over the tiles they reach.
     ffglex::ScopedViewport viewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
-    ffglex::ScopedShaderBinding boundProgram(program.id());
     ffglex::ScopedTextureUnits boundTextures(units);
-    quad.draw();
+    {
+        ffglex::ScopedShaderBinding boundPicture(picture.id());
+        quad.draw();
+    }
+    if (runs.empty()) return;
+    ffglex::ScopedShaderBinding boundProgram(program.id());
+    ffglex::ScopedScissorTest scissor;
+    for (const TileRun& run : runs) {
+        glScissor(frame.viewportX + run.column * kReachTile, frame.viewportY + run.row * kReachTile,
+                  run.columns * kReachTile, kReachTile);
+        quad.draw();
+    }
 }
 
 }  // namespace fx::debris

@@ -183,13 +183,16 @@ TEST_F(DebrisGlTest, FloorShadowLiesOnlyInTheBottomOfTheFrameUnderLowPieces) {
 
 // The composite visits only the pieces that can reach a pixel's tile: it must draw what
 // visiting every piece draws, for every material, crowds of pieces of every kind (near and
-// far, fast, large, on the floor, in front and behind) and viewports that are no whole
-// number of tiles.
+// far, fast, large, on the floor, in front and behind), a few pieces apart from each other
+// at every stage of their lives (where no other piece hides a coverage cut too tight at the
+// edge of a piece's disc), and viewports that are no whole number of tiles.
 TEST_F(DebrisGlTest, VisitingThePiecesThatReachATileDrawsWhatVisitingEveryPieceDraws) {
-    std::string everyPiece = fx::glsl::debris_render;
-    everyPiece.insert(everyPiece.find('\n') + 1, "#define FX_DEBRIS_EVERY_PIECE\n");
-    fx::debris::DebrisSystem reference(
-        {fx::glsl::debris_simulation, fx::glsl::debris_atlas, everyPiece.c_str(), fx::glsl::debris_reach});
+    // The reference visits every piece at every pixel: its reach marks every tile reached.
+    const auto everyPiece = [](std::string text) {
+        return text.insert(text.find('\n') + 1, "#define FX_DEBRIS_EVERY_PIECE\n");
+    };
+    const std::string render = everyPiece(fx::glsl::debris_render), reach = everyPiece(fx::glsl::debris_reach);
+    fx::debris::DebrisSystem reference({fx::glsl::debris_simulation, fx::glsl::debris_atlas, render.c_str(), reach.c_str()});
     ASSERT_TRUE(reference.ensurePrograms(kDebrisMaterials[kSolid].mShape));
     ASSERT_TRUE(reference.ensureTargets(kOutWidth, kOutHeight));
     setPicture(testPicture(kOutWidth, kOutHeight));
@@ -204,28 +207,41 @@ TEST_F(DebrisGlTest, VisitingThePiecesThatReachATileDrawsWhatVisitingEveryPieceD
             p.size = random.in(0.005f, 0.12f), p.sd = random.in(0.0f, 10.0f), p.lifeS = 1.0f;
             p.z = random.in(-1.0f, 2.0f), p.tilt = random.in(0.0f, 6.0f);
         }
-        for (const auto& [width, height] : {std::pair{kOutWidth, kOutHeight}, std::pair{kOutWidth - 15, kOutHeight - 7}}) {
-            SCOPED_TRACE("material row " + std::to_string(row) + ", " + std::to_string(width) + "x" + std::to_string(height));
-            StepInputs in;
-            in.material = kDebrisMaterials[size_t(row)];
-            in.ptime = 0.37f * float(row);
-            Image drawn[2];
-            for (int k = 0; k < 2; ++k) {
-                fx::debris::DebrisSystem* system = k == 0 ? nullptr : &reference;
-                setPieces(crowd, system);
-                fillAtlas({0.4f, 0.2f, 0.1f, 0.6f}, system);
-                step(in, width, height, system);
-                drawn[k] = output();
-            }
-            int visible = 0;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    for (int c = 0; c < 4; ++c) {
-                        ASSERT_NEAR(drawn[0].at(x, y, c), drawn[1].at(x, y, c), 1e-4f) << x << "," << y << " channel " << c;
-                        visible += c == 3 && drawn[1].at(x, y, 3) > 0.0f;
-                    }
-            EXPECT_GT(visible, width * height / 3) << "pieces drawn";
+        // Twelve pieces on a grid, still or fast, near or far, young to nearly gone.
+        std::vector<Piece> apart(12);
+        const float lives[] = {1.0f, 0.6f, 0.42f, 0.25f, 0.12f, 0.03f};
+        for (size_t k = 0; k < apart.size(); ++k) {
+            Piece& p = apart[k];
+            p.posX = 0.12f + 0.25f * float(k % 4), p.posY = 0.2f + 0.3f * float(k / 4);
+            p.velX = k % 3 == 0 ? 0.0f : (k % 3 == 1 ? 1.5f : -0.8f), p.velY = k % 3 == 2 ? 1.2f : -0.4f;
+            p.life = lives[k % 6], p.grav = 0.0f, p.ang = 0.7f * float(k), p.size = 0.06f + 0.004f * float(k);
+            p.sd = 1.3f * float(k), p.lifeS = 1.0f, p.z = k % 4 == 1 ? 1.2f : (k % 2 == 0 ? -0.6f : 0.0f);
+            p.tilt = 0.5f * float(k);
         }
+        for (const std::vector<Piece>* pieces : {&crowd, &apart})
+            for (const auto& [width, height] : {std::pair{kOutWidth, kOutHeight}, std::pair{kOutWidth - 15, kOutHeight - 7}}) {
+                SCOPED_TRACE("material row " + std::to_string(row) + ", " + std::to_string(pieces->size()) + " pieces, " +
+                             std::to_string(width) + "x" + std::to_string(height));
+                StepInputs in;
+                in.material = kDebrisMaterials[size_t(row)];
+                in.ptime = 0.37f * float(row);
+                Image drawn[2];
+                for (int k = 0; k < 2; ++k) {
+                    fx::debris::DebrisSystem* system = k == 0 ? nullptr : &reference;
+                    setPieces(*pieces, system);
+                    fillAtlas({0.4f, 0.2f, 0.1f, 0.6f}, system);
+                    step(in, width, height, system);
+                    drawn[k] = output();
+                }
+                int visible = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        for (int c = 0; c < 4; ++c) {
+                            ASSERT_NEAR(drawn[0].at(x, y, c), drawn[1].at(x, y, c), 1e-4f) << x << "," << y << " channel " << c;
+                            visible += c == 3 && drawn[1].at(x, y, 3) > 0.0f;
+                        }
+                if (pieces == &crowd) EXPECT_GT(visible, width * height / 3) << "pieces drawn";
+            }
     }
 }
 
