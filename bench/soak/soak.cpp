@@ -3,14 +3,24 @@
 // live GL objects can be read beside the process's resident memory.
 //   soak [--frames N] [--size WxH]      (defaults: 10000 frames at 320 x 180)
 // Every frame changes a parameter; every 100 frames the output path changes (direct,
-// 50 %, debris); every 1,000 the viewport (the given size and four fifths of it); every
-// 500 a second instance is made, draws a frame and is released. At each thousand frames
-// one line: resident memory and the live GL objects by kind. Both must stay flat after
-// the first thousand: the last line says whether they did (exit status 1 when not).
-// Resident memory is read twice: as the process has it, and after the C library's
-// allocator has handed its free pages back (malloc_trim). Mesa keeps texture storage on
-// the heap, and the allocator holds on to pages that sizes coming and going leave free,
-// so the first reading creeps up in steps while nothing is held; the second is judged.
+// 50 %, debris); every 1,000 the viewport (the given size and four fifths of it, the
+// first change at frame 500); every 500 a second instance is made, draws a frame on each
+// output path and is released. At each thousand frames one line: resident memory and the
+// live GL objects by kind. Both must stay flat after the first thousand: the last line
+// says whether they did (exit status 1 when not). The first thousand sees every kind of
+// change once (both viewports, a passing instance on every path at both sizes), so that
+// what the process holds after it is what it keeps, not what it meets for the first time.
+// Resident memory is read as a host would see it, with nothing done to the process to
+// lower it: it is judged. Beside it the heap in use (what the C library's allocator has
+// handed out and not had back) and the free memory the allocator keeps, which tell a
+// leak (the heap in use grows) from pages the allocator holds on to. Only after the last
+// report is the allocator asked to hand its free pages back (malloc_trim), once, to show
+// how much of the resident memory they were. Mesa keeps texture storage on that heap, and
+// once a large block has been freed the allocator serves all smaller ones from its arenas
+// rather than separate mappings, so the textures of instances coming and going leave
+// free pages it keeps: "heap free" shows them.
+//   --without WHAT[,WHAT]   leaves out a kind of change (parameters, paths, viewports,
+//                           instances), to find which one makes memory grow
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,15 +41,35 @@ namespace {
 
 using fxlinked::PluginResources;
 
-// Growth of resident memory (after trimming) from the 1,000-frame report still counted as
-// flat: Mesa's caches and the allocator's bookkeeping keep some slack.
-constexpr long kFlatResidentKb = 16 * 1024;
+// Growth of resident memory from the 1,000-frame report still counted as flat: Mesa's
+// caches and the allocator's bookkeeping keep some slack.
+constexpr long kFlatResidentKb = 8 * 1024;
 
 struct Options {
     int frames = 10000;
     int width = 320;
     int height = 180;
+    bool parameters = true, paths = true, viewports = true, instances = true;
 };
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr, "usage: soak [--frames N] [--size WxH] [--without parameters,paths,viewports,instances]\n");
+    std::exit(2);
+}
+
+void leaveOut(Options& options, const std::string& list) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        const std::string what = list.substr(start, end - start);
+        if (what == "parameters") options.parameters = false;
+        else if (what == "paths") options.paths = false;
+        else if (what == "viewports") options.viewports = false;
+        else if (what == "instances") options.instances = false;
+        else usage();
+        start = end + 1;
+    }
+}
 
 Options parse(int argc, char** argv) {
     Options options;
@@ -49,9 +79,10 @@ Options parse(int argc, char** argv) {
             options.frames = std::atoi(argv[i + 1]);
         } else if (flag == "--size") {
             std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
+        } else if (flag == "--without") {
+            leaveOut(options, argv[i + 1]);
         } else {
-            std::fprintf(stderr, "usage: soak [--frames N] [--size WxH]\n");
-            std::exit(2);
+            usage();
         }
     }
     return options;
@@ -65,32 +96,28 @@ long residentKb() {
     return -1;
 }
 
-// Bytes the C library's allocator has handed out and not had back, from its arenas and as
-// separate mappings (large blocks): what the process really holds through malloc, without
-// the free pages the allocator keeps.
-long heapInUseKb() {
+// What the C library's allocator holds: handed out and not had back (from its arenas and
+// as separate mappings for large blocks), and free in its arenas but kept. Reading it
+// changes nothing.
+struct Heap {
+    long inUseKb, freeKb;
+};
+Heap heap() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
-}
-
-// Resident memory once the allocator has returned the free pages of its arenas.
-long trimmedResidentKb() {
-    malloc_trim(0);
-    return residentKb();
+    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024), static_cast<long>(info.fordblks / 1024)};
 }
 
 struct Report {
     int frame;
     long residentKb;
-    long trimmedKb;
-    long heapKb;
+    Heap heap;
     PluginResources held;
 };
 
 void print(const Report& r) {
     const PluginResources& h = r.held;
     std::printf("%6d  %8.1f MB %8.1f MB %8.1f MB  %8d %12d %8d %7d %13d %7d %8d   %d\n", r.frame,
-                r.residentKb / 1024.0, r.trimmedKb / 1024.0, r.heapKb / 1024.0, h.textures, h.framebuffers,
+                r.residentKb / 1024.0, r.heap.inUseKb / 1024.0, r.heap.freeKb / 1024.0, h.textures, h.framebuffers,
                 h.programs, h.buffers, h.vertexArrays, h.queries, h.samplers, h.sharedTargets);
     std::fflush(stdout);
 }
@@ -116,7 +143,7 @@ public:
 
     int run() {
         std::printf("soak: %d frames at %d x %d\n", options_.frames, options_.width, options_.height);
-        std::printf(" frame   resident  after trim heap in use  textures framebuffers programs buffers "
+        std::printf(" frame   resident heap in use  heap free  textures framebuffers programs buffers "
                     "vertex-arrays queries samplers   shared\n");
         std::vector<Report> reports;
         const auto started = std::chrono::steady_clock::now();
@@ -124,16 +151,14 @@ public:
             fxhost::Instance instance(host_, options_.width, options_.height);
             fxhost::InputTexture input;
             for (int frame = 0; frame < options_.frames; ++frame) {
-                if (frame % 1000 == 0 && frame > 0) resize(instance, frame);
-                if (frame % 100 == 0) choosePath(instance, frame / 100);
-                changeParameter(instance, frame);
+                if (frame % 1000 == 500 && options_.viewports) resize(instance, frame);
+                if (frame % 100 == 0) choosePath(instance, options_.paths ? frame / 100 : 0);
+                if (options_.parameters) changeParameter(instance, frame);
                 draw(instance, input, frame);
-                if (frame % 500 == 499) passingInstance(instance, frame);
+                if (frame % 500 == 499 && options_.instances) passingInstance(instance, frame);
                 if ((frame + 1) % 1000 == 0) {
                     glFinish();
-                    const long resident = residentKb();
-                    reports.push_back(
-                        {frame + 1, resident, trimmedResidentKb(), heapInUseKb(), fxlinked::pluginResources()});
+                    reports.push_back({frame + 1, residentKb(), heap(), fxlinked::pluginResources()});
                     print(reports.back());
                 }
             }
@@ -142,7 +167,12 @@ public:
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const PluginResources after = fxlinked::pluginResources();
-        std::printf("after the last instance and DEINITIALISE: %s\n", fxlinked::describe(after).c_str());
+        const long resident = residentKb();
+        malloc_trim(0);
+        std::printf("after the last instance and DEINITIALISE: resident %.1f MB, %.1f MB once the allocator handed "
+                    "its free pages back\n",
+                    resident / 1024.0, residentKb() / 1024.0);
+        std::printf("held then: %s\n", fxlinked::describe(after).c_str());
         std::printf("%d frames in %.0f s (%.1f per second), %d failed, %zu GL state violations or GL errors\n",
                     options_.frames, seconds, options_.frames / seconds, failedFrames_, host_.violations().size());
         for (size_t i = 0; i < host_.violations().size() && i < 10; ++i)
@@ -174,9 +204,9 @@ private:
         instance.setParameter(p.index, p.min + static_cast<float>(phase) * (p.max - p.min));
     }
 
-    // The given size and four fifths of it, in turn.
+    // Four fifths of the given size and the given size, in turn, from frame 500.
     void resize(fxhost::Instance& instance, int frame) {
-        const bool smaller = (frame / 1000) % 2 == 1;
+        const bool smaller = (frame / 1000) % 2 == 0;
         const int w = smaller ? options_.width * 4 / 5 : options_.width;
         const int h = smaller ? options_.height * 4 / 5 : options_.height;
         if (!instance.resize(w, h)) ++failedFrames_;
@@ -192,29 +222,29 @@ private:
     void passingInstance(fxhost::Instance& resident, int frame) {
         fxhost::Instance passing(host_, resident.width(), resident.height());
         fxhost::InputTexture input;
-        choosePath(passing, frame / 100);
-        draw(passing, input, frame);
+        for (int path = 0; path < (options_.paths ? 3 : 1); ++path) {
+            choosePath(passing, path);
+            draw(passing, input, frame);
+        }
     }
 
     int verdict(const std::vector<Report>& reports, const PluginResources& after) const {
         bool flat = true;
-        long growth = 0, trimmedGrowth = 0, heapGrowth = 0;
+        long growth = 0, heapGrowth = 0;
         for (size_t i = 1; i < reports.size(); ++i) {
-            const PluginResources& a = reports[0].held;
-            const PluginResources& b = reports[i].held;
-            flat = flat && a.glObjects() == b.glObjects() && a.textures == b.textures &&
-                   a.framebuffers == b.framebuffers && a.programs == b.programs && a.sharedTargets == b.sharedTargets;
+            // Every count: each kind of GL object, the cached programs, the shared targets
+            // and the live instances.
+            flat = flat && reports[i].held == reports[0].held;
             growth = std::max(growth, reports[i].residentKb - reports[0].residentKb);
-            trimmedGrowth = std::max(trimmedGrowth, reports[i].trimmedKb - reports[0].trimmedKb);
-            heapGrowth = std::max(heapGrowth, reports[i].heapKb - reports[0].heapKb);
+            heapGrowth = std::max(heapGrowth, reports[i].heap.inUseKb - reports[0].heap.inUseKb);
         }
-        const bool memoryFlat = trimmedGrowth <= kFlatResidentKb;
+        const bool memoryFlat = growth <= kFlatResidentKb;
         const bool released = after == PluginResources{};
         const bool clean = failedFrames_ == 0 && host_.violations().empty();
-        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB, after trim "
-                    "%.1f MB (%s), the heap in use %.1f MB; %s; %s\n",
-                    flat ? "flat" : "NOT flat", growth / 1024.0, trimmedGrowth / 1024.0,
-                    memoryFlat ? "flat" : "NOT flat", heapGrowth / 1024.0,
+        std::printf("soak: GL objects %s after the first thousand; resident memory grew at most %.1f MB (%s: at most "
+                    "%.0f MB), the heap in use %.1f MB; %s; %s\n",
+                    flat ? "flat" : "NOT flat", growth / 1024.0, memoryFlat ? "flat" : "NOT flat",
+                    kFlatResidentKb / 1024.0, heapGrowth / 1024.0,
                     released ? "nothing held at the end" : "objects LEFT at the end",
                     clean ? "no failures" : "FAILURES");
         return flat && memoryFlat && released && clean ? 0 : 1;
