@@ -6,6 +6,7 @@
 #include "analysis/stabilisation_passes.h"
 #include "test_analysis_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -150,23 +151,37 @@ TEST_F(AnalysisMotionFieldTest, DrawsTheMaskFieldOfTheMaskPass) {
 
 TEST_F(AnalysisMotionFieldTest, HistorySpreadsToItsNeighbours) {
     // After a jump confined to one texel, the next still frame averages it with its four
-    // neighbours: hist = decay * (p.r / 2 + (sum of the four) / 8).
-    Image base(kW, kH, grey(0.3f));
-    Image spot = base;
-    spot.set(10, 8, grey(0.9f));
-    for (int i = 0; i < 3; ++i) frame(base, 0.5f, 0.9f);
-    const Image jump = frame(spot, 0.5f, 0.9f);
-    EXPECT_NEAR(jump.at(10, 8, 0), 1.0f, kHalf);
-    EXPECT_NEAR(jump.at(3, 3, 0), 0.0f, kHalf);
-    const Image after = frame(spot, 0.5f, 0.9f);
-    for (int y = 5; y < 12; ++y)
-        for (int x = 7; x < 14; ++x) {
-            const float nb = 0.25f * (jump.at(x + 1, y, 0) + jump.at(x - 1, y, 0) + jump.at(x, y + 1, 0) + jump.at(x, y - 1, 0));
-            const float expected = 0.9f * (0.5f * jump.at(x, y, 0) + 0.5f * nb);
-            EXPECT_NEAR(after.at(x, y, 0), expected, kHalf) << x << "," << y;
-        }
-    EXPECT_NEAR(after.at(10, 8, 0), 0.45f, kHalf);
-    EXPECT_NEAR(after.at(11, 8, 0), 0.9f * 0.125f, kHalf);
+    // neighbours: hist = decay * (p.r / 2 + (sum of the four) / 8), a neighbour beyond the
+    // border being the border texel. Spots inside, on a corner and on the opposite one.
+    // By hand, the spot's own history after the still frame: inside it keeps half of its
+    // own; on a corner two of its neighbours are itself, 0.9 (1/2 + 2/8).
+    const struct {
+        const char* name;
+        int x, y;
+        float spotAfter;
+    } spots[] = {{"inside", 10, 8, 0.45f}, {"lower left corner", 0, 0, 0.675f},
+                 {"upper right corner", kW - 1, kH - 1, 0.675f}};
+    for (const auto& spot : spots) {
+        allocate(kW, kH);
+        Image base(kW, kH, grey(0.3f));
+        Image spotted = base;
+        spotted.set(spot.x, spot.y, grey(0.9f));
+        for (int i = 0; i < 3; ++i) frame(base, 0.5f, 0.9f);
+        const Image jump = frame(spotted, 0.5f, 0.9f);
+        EXPECT_NEAR(jump.at(spot.x, spot.y, 0), 1.0f, kHalf) << spot.name;
+        EXPECT_NEAR(jump.at(5, 5, 0), 0.0f, kHalf) << spot.name;
+        const Image after = frame(spotted, 0.5f, 0.9f);
+        auto history = [&](int x, int y) {
+            return jump.at(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1), 0);
+        };
+        for (int y = std::max(spot.y - 3, 0); y <= std::min(spot.y + 3, kH - 1); ++y)
+            for (int x = std::max(spot.x - 3, 0); x <= std::min(spot.x + 3, kW - 1); ++x) {
+                const float nb = 0.25f * (history(x + 1, y) + history(x - 1, y) + history(x, y + 1) + history(x, y - 1));
+                const float expected = 0.9f * (0.5f * jump.at(x, y, 0) + 0.5f * nb);
+                EXPECT_NEAR(after.at(x, y, 0), expected, kHalf) << spot.name << " " << x << "," << y;
+            }
+        EXPECT_NEAR(after.at(spot.x, spot.y, 0), spot.spotAfter, kHalf) << spot.name;
+    }
 }
 
 // The reveal, driven as the frame drives it: the input stabilisation first, then the
