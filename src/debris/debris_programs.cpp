@@ -24,7 +24,7 @@ bool DebrisPrograms::ensure(int shape) {
                        (picture_.valid() ||
                         picture_.compile(glsl::fullscreen_vertex,
                                          ffglex::withDefines(texts_.render, "#define FX_DEBRIS_PICTURE_ONLY\n"))) &&
-                       render.compile(glsl::fullscreen_vertex, renderText);
+                       render.compile(glsl::debris_tiles_vertex, renderText);
     if (!built) {
         release();
         failed_ = true;

@@ -16,7 +16,8 @@ namespace fx::debris {
 constexpr int kShapeVariants = 9;
 int shapeVariant(int shape);
 
-// The fragment texts of the four programs; the vertex stage is the pass-through one.
+// The fragment texts of the four programs. The vertex stage is the pass-through one, but
+// for the composite's piece variants, drawn tile by tile (debris_tiles_vertex.glsl).
 struct DebrisShaderTexts {
     const char* simulation;
     const char* atlas;

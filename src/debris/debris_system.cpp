@@ -3,10 +3,8 @@
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
 
-#include <cstddef>
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
 namespace fx::debris {
 namespace {
@@ -52,41 +50,6 @@ void setReachUniforms(ffglex::Program& program, const DebrisFrame& frame) {
     program.setFloat("tileSize", static_cast<float>(kReachTile));
 }
 
-// A row of reach tiles side by side that some piece reaches, in tiles.
-struct TileRun {
-    int column, row, columns;
-};
-
-// The runs of reached tiles, read back from the reach target: the composite draws the
-// pieces only there, as a software renderer runs the whole per-pixel work wherever it draws.
-std::vector<TileRun> reachedTileRuns(const ffglex::RenderTarget& reach) {
-    const int width = reach.width(), height = reach.height();
-    std::vector<GLuint> masks(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    {
-        ffglex::ScopedFBOBinding bound(reach.framebuffer());
-        glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_INT, masks.data());
-    }
-    std::vector<TileRun> runs;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width;) {
-            const auto reached = [&](int c) {
-                const GLuint* mask = &masks[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                             static_cast<std::size_t>(c)) * 4];
-                return (mask[0] | mask[1] | mask[2]) != 0u;
-            };
-            if (!reached(column)) {
-                ++column;
-                continue;
-            }
-            int end = column + 1;
-            while (end < width && reached(end)) ++end;
-            runs.push_back({column, row, end - column});
-            column = end;
-        }
-    }
-    return runs;
-}
-
 }  // namespace
 
 bool DebrisSystem::ensureTargets(int width, int height) {
@@ -99,6 +62,7 @@ bool DebrisSystem::ensureTargets(int width, int height) {
 void DebrisSystem::release() {
     programs_.release();
     targets_.release();
+    tiles_.reset();
     debrisWidth_ = debrisHeight_ = 0;
 }
 
@@ -189,26 +153,22 @@ void DebrisSystem::composite(const DebrisFrame& frame, const ffglex::Quad& quad)
     for (const FloatUniform& uniform : renderUniforms(frame.material))
         if (compositeReads(shapeVariant(frame.material.mShape), uniform.name)) program.setFloat(uniform.name, uniform.value);
 
-    const std::vector<TileRun> runs = reachedTileRuns(targets_.reach());
     ffglex::Program& picture = programs_.picture();
     picture.setInt("fxTex", 0);  // the first unit above
+    if (!tiles_.valid()) tiles_ = ffglex::VertexArray::create();
 
     // Into the framebuffer the caller has bound (the host's), over its whole viewport: the
-    // picture alone, then the pieces over the tiles they reach.
+    // picture alone, then the pieces over the tiles they reach (the vertex stage folds the
+    // others away, so nothing waits for the reach on the CPU).
     ffglex::ScopedViewport viewport(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
     ffglex::ScopedTextureUnits boundTextures(units);
     {
         ffglex::ScopedShaderBinding boundPicture(picture.id());
         quad.draw();
     }
-    if (runs.empty()) return;
     ffglex::ScopedShaderBinding boundProgram(program.id());
-    ffglex::ScopedScissorTest scissor;
-    for (const TileRun& run : runs) {
-        glScissor(frame.viewportX + run.column * kReachTile, frame.viewportY + run.row * kReachTile,
-                  run.columns * kReachTile, kReachTile);
-        quad.draw();
-    }
+    ffglex::ScopedVAOBinding boundTiles(tiles_.id());
+    glDrawArrays(GL_TRIANGLES, 0, 6 * targets_.reach().width() * targets_.reach().height());
 }
 
 }  // namespace fx::debris

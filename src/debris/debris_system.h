@@ -7,6 +7,7 @@
 #include "debris/debris_programs.h"
 #include "debris/debris_targets.h"
 #include "debris/materials.h"
+#include "ffgl/gl_objects.h"
 #include "ffgl/quad.h"
 
 namespace fx::debris {
@@ -61,6 +62,7 @@ private:
 
     DebrisPrograms programs_;
     DebrisTargets targets_;
+    ffglex::VertexArray tiles_;  // attribute-free: the tiles' vertices come from their index
     int debrisWidth_ = 0, debrisHeight_ = 0;
 };
 

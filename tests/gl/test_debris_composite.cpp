@@ -240,7 +240,9 @@ TEST_F(DebrisGlTest, VisitingThePiecesThatReachATileDrawsWhatVisitingEveryPieceD
                             ASSERT_NEAR(drawn[0].at(x, y, c), drawn[1].at(x, y, c), 1e-4f) << x << "," << y << " channel " << c;
                             visible += c == 3 && drawn[1].at(x, y, 3) > 0.0f;
                         }
-                if (pieces == &crowd) EXPECT_GT(visible, width * height / 3) << "pieces drawn";
+                if (pieces == &crowd) {
+                    EXPECT_GT(visible, width * height / 3) << "pieces drawn";
+                }
             }
     }
 }
