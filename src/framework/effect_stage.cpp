@@ -15,8 +15,8 @@ namespace {
 
 void addPre(const FrameContext& context, ffglex::Program& program, ffglex::TextureUnitList& units) {
     const FrameTargets& targets = context.targets;
-    if (!context.config.pre || !targets.preTex.valid()) return;
-    SamplerBinder(program, units).bind(kPreTex, targets.preTex.texture());
+    if (!context.config.pre || !targets.preTex.held()) return;
+    SamplerBinder(program, units).bind(kPreTex, targets.preTex.target()->texture());
     PreTableUniforms{texelOf(targets.preSize)}.send(program);
 }
 
@@ -128,7 +128,7 @@ void EffectStage::runPre(const FrameContext& context, const EffectPrograms& prog
     ffglex::TextureUnitList units;
     addSharedFields(context, pre, units);
     PreTableUniforms{texelOf(targets.preSize)}.send(pre);
-    drawTableCells(targets.preTex, pre, context.quad, units, draws);
+    drawTableCells(*targets.preTex.target(), pre, context.quad, units, draws);
 }
 
 void EffectStage::runScatter(const FrameContext& context, const EffectPrograms& programs,
@@ -138,7 +138,7 @@ void EffectStage::runScatter(const FrameContext& context, const EffectPrograms& 
     FrameTargets& targets = context.targets;
     scatterDrawn_ = false;
     const Size withMargin{frame.scaled.width + 2 * config.scatterMargin, frame.scaled.height + 2 * config.scatterMargin};
-    if (!config.scatter || !programs.scatter || !targets.preTex.valid() || !targets.ensureScatter(withMargin)) return;
+    if (!config.scatter || !programs.scatter || !targets.preTex.held() || !targets.ensureScatter(withMargin)) return;
     auto prepare = [&](ffglex::Program& program, ffglex::TextureUnitList& units) {
         programs.sendDefaults(program);
         sendResolution(program, frame.scaled);

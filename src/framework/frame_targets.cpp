@@ -76,8 +76,8 @@ bool FrameTargets::ensureReveal() {
 }
 
 bool FrameTargets::ensurePre(Size size, GLenum format) {
-    if (size == preSize && preTex.valid()) return true;
-    const bool ok = preTex.create(size.width, size.height, format);
+    if (size == preSize && preTex.held()) return true;
+    const bool ok = acquireSharedTarget(preTex, size.width, size.height, format);
     preSize = ok ? size : Size{};
     return ok;
 }
@@ -110,7 +110,7 @@ void FrameTargets::release() {
     stabTex.release();
     revealField.release();
     echo.release();
-    preTex.release();
+    releaseSharedTarget(preTex);
     scatterTex.release();
     stateTex.release();
     releaseSharedTarget(scaledTex);

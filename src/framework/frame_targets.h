@@ -32,7 +32,10 @@ struct FrameTargets {
 
     EchoRing echo;
 
-    ffglex::RenderTarget preTex;
+    // The pre-pass table, shared with the other instances in this context: each frame's
+    // pre pass writes every cell that frame reads. Not freed and made again per instance,
+    // as the fixed table is large.
+    SharedTargetRef preTex;
     Size preSize;
 
     // The scatter pass's records over transparent, at the scaled size and a margin.

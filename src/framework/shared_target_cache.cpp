@@ -25,9 +25,9 @@ EntryList& entries() {
     return list;
 }
 
-bool matches(const SharedTargetEntry& entry, const void* context, int width, int height) {
-    return entry.context == context && entry.width == width && entry.height == height &&
-           entry.format == GL_RGBA8 && entry.target.valid();
+bool matches(const SharedTargetEntry& entry, const void* context, int width, int height, GLenum format) {
+    return entry.context == context && entry.width == width && entry.height == height && entry.format == format &&
+           entry.target.valid();
 }
 
 }  // namespace
@@ -36,14 +36,14 @@ SharedTargetRef::~SharedTargetRef() { releaseSharedTarget(*this); }
 
 const ffglex::RenderTarget* SharedTargetRef::target() const { return entry_ ? &entry_->target : nullptr; }
 
-bool acquireSharedTarget(SharedTargetRef& reference, int width, int height) {
+bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format) {
     const void* context = platform::currentGlContext();
-    if (reference.entry_ && matches(*reference.entry_, context, width, height)) return true;
+    if (reference.entry_ && matches(*reference.entry_, context, width, height, format)) return true;
     releaseSharedTarget(reference);
 
     EntryList& list = entries();
     for (const auto& entry : list) {
-        if (matches(*entry, context, width, height)) {
+        if (matches(*entry, context, width, height, format)) {
             entry->references += 1;
             reference.entry_ = entry.get();
             return true;
@@ -53,8 +53,9 @@ bool acquireSharedTarget(SharedTargetRef& reference, int width, int height) {
     entry->context = context;
     entry->width = width;
     entry->height = height;
+    entry->format = format;
     entry->references = 1;
-    if (!entry->target.create(width, height, GL_RGBA8)) return false;
+    if (!entry->target.create(width, height, format)) return false;
     reference.entry_ = entry.get();
     list.push_back(std::move(entry));
     return true;
@@ -79,9 +80,10 @@ int sharedTargetEntries(const void* context) {
         std::count_if(list.begin(), list.end(), [&](const auto& entry) { return entry->context == context; }));
 }
 
-int sharedTargetReferences(const void* context, int width, int height) {
+int sharedTargetReferences(const void* context, int width, int height, GLenum format) {
     for (const auto& entry : entries())
-        if (entry->context == context && entry->width == width && entry->height == height) return entry->references;
+        if (entry->context == context && entry->width == width && entry->height == height && entry->format == format)
+            return entry->references;
     return 0;
 }
 

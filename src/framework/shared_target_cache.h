@@ -1,5 +1,6 @@
-// The process-wide cache of large RGBA8 offscreen targets, keyed by GL context and size
-// and reference-counted, so instances in one context share one texture per size.
+// The process-wide cache of large offscreen targets, keyed by GL context, size and format
+// and reference-counted, so instances in one context share one texture per size and
+// format. Only targets that every frame writes before it reads them can be shared.
 // It takes no lock of its own: it is reached only from inside a host call, and the
 // dispatcher runs host calls one at a time under its lock, also for hosts that draw from
 // several threads (each with its own context). Should calls ever run side by side, this
@@ -25,13 +26,14 @@ public:
     const ffglex::RenderTarget* target() const;
 
 private:
-    friend bool acquireSharedTarget(SharedTargetRef&, int, int);
+    friend bool acquireSharedTarget(SharedTargetRef&, int, int, GLenum);
     friend void releaseSharedTarget(SharedTargetRef&);
     SharedTargetEntry* entry_ = nullptr;
 };
 
-// Holds an entry of the current context at w x h, creating it when there is none.
-bool acquireSharedTarget(SharedTargetRef& reference, int width, int height);
+// Holds an entry of the current context at w x h in `format`, creating it when there is
+// none.
+bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format = GL_RGBA8);
 // Drops the hold; the last hold on an entry removes it and frees its target.
 void releaseSharedTarget(SharedTargetRef& reference);
 
@@ -43,6 +45,6 @@ void makeSharedTargetCache();
 // (0 when absent).
 int sharedTargetEntries();
 int sharedTargetEntries(const void* context);
-int sharedTargetReferences(const void* context, int width, int height);
+int sharedTargetReferences(const void* context, int width, int height, GLenum format = GL_RGBA8);
 
 }  // namespace fx

@@ -2,7 +2,9 @@
 // input; and a whole host session with the GL state contract checked after every call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "e2e/plugin_fixture.h"
 #include "fxhost/gl/input_texture.h"
@@ -51,6 +53,37 @@ TEST_F(InstanceTest, TwoInstancesInOneContextBothWork) {
         EXPECT_TRUE(renderSampleFrame(b, inputB, frame + 10));
         EXPECT_TRUE(hasColourDifferentFrom(a.readOutput(), clearedA));
         EXPECT_TRUE(hasColourDifferentFrom(b.readOutput(), clearedB));
+    }
+}
+
+// Instances in one context share their large work tables; each frame must still be the
+// frame the instance draws alone, whatever the other drew in between: a wide and a tall
+// one interleaved against the wide one alone, on the host's clock so that frames repeat.
+class SharedContextTest : public InstanceTest {
+protected:
+    static void SetUpTestSuite() { setenv("FX_DEMO_CLOCK", "1", 1); }
+    static void TearDownTestSuite() { unsetenv("FX_DEMO_CLOCK"); }
+};
+
+TEST_F(SharedContextTest, InstancesSharingAContextDrawWhatEachDrawsAlone) {
+    constexpr int kFrames = 4;
+    std::vector<Image> alone;
+    {
+        Instance solo(host_, kWidth, kHeight);
+        fxhost::InputTexture input;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ASSERT_TRUE(renderSampleFrame(solo, input, frame));
+            alone.push_back(solo.readOutput());
+        }
+    }
+    Instance wide(host_, kWidth, kHeight);
+    Instance tall(host_, kHeight, kWidth);
+    fxhost::InputTexture inputWide, inputTall;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ASSERT_TRUE(renderSampleFrame(tall, inputTall, frame + 7));
+        ASSERT_TRUE(renderSampleFrame(wide, inputWide, frame));
+        EXPECT_TRUE(wide.readOutput().rgba == alone[size_t(frame)].rgba) << "frame " << frame;
+        ASSERT_TRUE(renderSampleFrame(tall, inputTall, frame + 20));
     }
 }
 

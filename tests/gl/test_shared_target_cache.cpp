@@ -1,4 +1,4 @@
-// The process-wide cache of large offscreen targets, shared per GL context and size.
+// The process-wide cache of large offscreen targets, shared per GL context, size and format.
 #include "framework/shared_target_cache.h"
 #include "support/gl_test.h"
 
@@ -43,6 +43,25 @@ TEST_F(SharedTargetCacheTest, AnotherSizeMovesTheHold) {
     EXPECT_EQ(reference.target()->width(), 48);
     fx::releaseSharedTarget(reference);
     fx::releaseSharedTarget(other);
+}
+
+TEST_F(SharedTargetCacheTest, AnotherFormatIsAnotherEntry) {
+    const void* context = fxtest::sharedContextKey();
+    fx::SharedTargetRef bytes, floats, moved;
+    ASSERT_TRUE(fx::acquireSharedTarget(bytes, 40, 24));
+    ASSERT_TRUE(fx::acquireSharedTarget(floats, 40, 24, GL_RGBA32F));
+    ASSERT_TRUE(fx::acquireSharedTarget(moved, 40, 24));
+    EXPECT_NE(bytes.target(), floats.target());
+    EXPECT_EQ(floats.target()->internalFormat(), static_cast<GLenum>(GL_RGBA32F));
+    // A hold asked again in another format moves to that format's entry.
+    ASSERT_TRUE(fx::acquireSharedTarget(moved, 40, 24, GL_RGBA32F));
+    EXPECT_EQ(moved.target(), floats.target());
+    EXPECT_EQ(fx::sharedTargetReferences(context, 40, 24), 1);
+    EXPECT_EQ(fx::sharedTargetReferences(context, 40, 24, GL_RGBA32F), 2);
+    fx::releaseSharedTarget(bytes);
+    fx::releaseSharedTarget(floats);
+    fx::releaseSharedTarget(moved);
+    EXPECT_EQ(fx::sharedTargetReferences(context, 40, 24, GL_RGBA32F), 0);
 }
 
 TEST_F(SharedTargetCacheTest, TwoContextsGetTwoEntries) {
