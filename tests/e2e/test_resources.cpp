@@ -161,10 +161,11 @@ TEST_F(LinkedPluginTest, TwoContextsEachGetTheirOwnProgramsAndTargetsAndDrawTheS
         EXPECT_EQ(programsFirst, fxlinked::cachedProgramsIn(second));
         EXPECT_EQ(fxlinked::cachedProgramsIn(first) + fxlinked::cachedProgramsIn(second),
                   fxlinked::pluginResources().cachedPrograms);
-        // The half-scale picture and the debris frames' offscreen picture, both still held.
-        EXPECT_EQ(targetsFirst, 2);
-        EXPECT_EQ(fxlinked::sharedTargetsIn(second), 2);
-        EXPECT_EQ(fxlinked::pluginResources().sharedTargets, 4);
+        // The half-scale picture, the debris frames' offscreen picture and the pre-pass
+        // table, all still held.
+        EXPECT_EQ(targetsFirst, 3);
+        EXPECT_EQ(fxlinked::sharedTargetsIn(second), 3);
+        EXPECT_EQ(fxlinked::pluginResources().sharedTargets, 6);
     }
     EXPECT_EQ(fxlinked::pluginResources(), PluginResources{}) << fxlinked::describe(fxlinked::pluginResources());
     expectNoViolations(otherHost);

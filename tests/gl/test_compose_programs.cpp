@@ -172,11 +172,11 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     ASSERT_EQ(effect.InitGL(kViewport), ffgl::kSuccess);
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
-    // main, then Init's mask field, blur (one per axis and its unpacking), motion field,
-    // pre-pass, body physics (its signal pass, and the programs reading the signal pass's
-    // taps and the field's), input stabilisation (filtered and by texels) and mask-field
-    // smoothing
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 13);
+    // main, then Init's mask field, blur (one per axis and its unpacking with the mask
+    // field's smoothing), motion field, pre-pass, body physics (its signal pass, and the
+    // programs reading the signal pass's taps and the field's) and input stabilisation
+    // (filtered and by texels)
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 12);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
