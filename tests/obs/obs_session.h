@@ -1,7 +1,7 @@
 // OBS Studio run as its users run it, without a person: the real `obs` under its own Xvfb
 // display, with its own HOME holding a profile, a scene collection and the module in the
-// user's plug-in folder. It records from the start; stop() ends it with SIGINT (OBS's clean
-// shutdown) and kills it when it does not end in time.
+// user's plug-in folder. It records from the start; stop() unmaps its windows, ends it with
+// SIGINT (OBS's clean shutdown) and kills it when it does not end in time.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/run_program.h"
 
 extern char** environ;
 
@@ -189,8 +191,16 @@ public:
 
     // SIGINT, then SIGKILL when OBS has not ended after `seconds`. True for a clean end;
     // ending() then says how it ended otherwise.
+    // OBS 29 at times (about 1 stop in 10, with or without this module, at any GL version)
+    // crashes while it closes: Qt paints the main window's widgets, which OBS's close handler
+    // is taking apart (SIGSEGV in QWidget::event, main thread, after "All scene data
+    // cleared"). Qt does not paint an unmapped window, so the windows are unmapped first
+    // (xdotool) and Qt is given a moment to see it; OBS then shuts down as before.
     bool stop(double seconds = 20) {
         if (!obs_.started()) return false;
+        runProgram("env", {"DISPLAY=" + display_.name(), "xdotool", "search", "--all", "--onlyvisible", "--pid",
+                           std::to_string(obs_.pid()), "--name", ".", "windowunmap", "--sync", "%@"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         obs_.signal(SIGINT);
         int status = 0;
         if (!obs_.waitFor(seconds, status)) {

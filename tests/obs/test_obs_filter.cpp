@@ -106,9 +106,9 @@ protected:
                                       const std::function<void()>& during = {}) {
         settings.sceneCollection = sceneCollection(sources);
         settings.canvasWidth = kClipWidth * static_cast<int>(sources.size());
-        // OBS 29 now and then crashes while it shuts down, also with no module of ours
-        // loaded (4 of 30 such stops here): a run that does not stop cleanly is tried once
-        // more, and fails the test when that happens again.
+        // A run that does not stop cleanly is tried once more and fails the test when that
+        // happens again: a last guard against OBS 29's own crash while it closes, which
+        // ObsSession::stop() avoids (see there).
         std::string recording;
         for (int attempt = 1;; ++attempt) {
             ObsSession obs(folder_.path().string(), settings);
