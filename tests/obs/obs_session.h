@@ -195,11 +195,13 @@ public:
     // crashes while it closes: Qt paints the main window's widgets, which OBS's close handler
     // is taking apart (SIGSEGV in QWidget::event, main thread, after "All scene data
     // cleared"). Qt does not paint an unmapped window, so the windows are unmapped first
-    // (xdotool) and Qt is given a moment to see it; OBS then shuts down as before.
+    // (xdotool, ten seconds at most) and Qt is given a moment to see it; OBS then shuts
+    // down as before.
     bool stop(double seconds = 20) {
         if (!obs_.started()) return false;
-        runProgram("env", {"DISPLAY=" + display_.name(), "xdotool", "search", "--all", "--onlyvisible", "--pid",
-                           std::to_string(obs_.pid()), "--name", ".", "windowunmap", "--sync", "%@"});
+        runProgram("timeout", {"10", "env", "DISPLAY=" + display_.name(), "xdotool", "search", "--all",
+                               "--onlyvisible", "--pid", std::to_string(obs_.pid()), "--name", ".", "windowunmap",
+                               "--sync", "%@"});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         obs_.signal(SIGINT);
         int status = 0;
