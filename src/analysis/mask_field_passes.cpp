@@ -57,8 +57,8 @@ void BlurSmoothingPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& s
     if (!valid() || !raw.valid() || !smoothed.valid() || !packedReady(raw.width(), raw.height())) return;
     {
         const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}};
-        output_.draw(packed_[0], packed_[1], horizontal_.program(), quad, {{0, raw.texture()}});
-        output_.draw(packed_[2], packed_[3], vertical_.program(), quad,
+        output_.draw({packed_[0], packed_[1]}, horizontal_.program(), quad, {{0, raw.texture()}});
+        output_.draw({packed_[2], packed_[3]}, vertical_.program(), quad,
                      {{0, packed_[0].texture()}, {1, packed_[1].texture()}});
     }
     ffglex::Program& program = unpackSmooth_.program();

@@ -8,7 +8,7 @@
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
-#include "ffgl/two_target_pass.h"
+#include "ffgl/multi_target_pass.h"
 
 #include <string>
 
@@ -70,7 +70,7 @@ private:
     ffglex::Sampler nearest_;  // the blurs read whole texels
     // Packed small and large blurs after the horizontal pass (0, 1) and the vertical (2, 3).
     ffglex::RenderTarget packed_[4];
-    ffglex::TwoTargetPass output_;
+    ffglex::MultiTargetPass output_;
 };
 
 }  // namespace fx::analysis

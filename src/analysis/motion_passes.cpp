@@ -19,7 +19,7 @@ bool MotionFieldPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& mot
     program.setFloat("sens", uniforms.sens);
     program.setFloat("decay", uniforms.decay);
     program.setFloat("warm", motion.warm());
-    if (!output_.draw(raw, motion.older(), program, quad, {{0, framePicture}, {1, motion.newest().texture()}}))
+    if (!output_.draw({raw, motion.older()}, program, quad, {{0, framePicture}, {1, motion.newest().texture()}}))
         return false;
     motion.flip();
     motion.countPass();

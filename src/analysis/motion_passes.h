@@ -7,7 +7,7 @@
 #include "analysis/mask_field_passes.h"
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
-#include "ffgl/two_target_pass.h"
+#include "ffgl/multi_target_pass.h"
 
 #include <string>
 
@@ -43,7 +43,7 @@ public:
 
 private:
     AnalysisProgram program_;
-    ffglex::TwoTargetPass output_;
+    ffglex::MultiTargetPass output_;
 };
 
 // Motion history (reveal) at the stabilised input's size, comparing the two members of

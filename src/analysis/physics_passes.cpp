@@ -9,15 +9,33 @@ namespace fx::analysis {
 
 namespace {
 
-constexpr GLuint kSignalUnit = 3;
-constexpr GLuint kNeighbourUnit = 4;
+constexpr GLuint kNeighbourUnit = 3;
+constexpr GLuint kFlowLowUnit = 4;
+constexpr GLuint kFlowHighUnit = 5;
+constexpr GLuint kTraceUnit = 6;
+
+// The window pass's grid for a field grid of `texels` on one side: three blocks for every
+// six texels, the last run of six filled up.
+int blocksFor(int texels) { return 3 * ((texels + 5) / 6); }
 
 std::string padDefine() { return "#define FX_SIGNAL_PAD " + std::to_string(kSignalPad) + "\n"; }
+
+// `text` with `defines` after its version line and the Lucas-Kanade solve after its
+// opening comment, which stays the first thing the program says of itself.
+std::string withSolve(const std::string& text, const std::string& defines) {
+    size_t line = text.find('\n') + 1;
+    while (text.compare(line, 2, "//") == 0) line = text.find('\n', line) + 1;
+    return withDefines(text.substr(0, line) + fx::glsl::body_physics_solve + text.substr(line), defines);
+}
 
 }  // namespace
 
 std::string bodyPhysicsText(bool signalTaps) {
-    return withDefines(fx::glsl::body_physics, signalTaps ? "#define FX_SIGNAL_TAPS 1\n" + padDefine() : "");
+    return withSolve(fx::glsl::body_physics, signalTaps ? "#define FX_SIGNAL_TAPS 1\n" + padDefine() : "");
+}
+
+std::string bodyPhysicsWindowText() {
+    return withSolve(fx::glsl::body_physics_window, padDefine());
 }
 
 std::string bodyPhysicsSignalText() { return withDefines(fx::glsl::body_physics_signal, padDefine()); }
@@ -29,17 +47,22 @@ bool BodyPhysicsPass::compile() {
            signalTaps_.compile(bodyPhysicsText(true), {{"fieldTex", 0},
                                                        {"physTex", 1},
                                                        {"physVTex", 2},
-                                                       {"signalTex", kSignalUnit},
-                                                       {"neighbourTex", kNeighbourUnit}}) &&
-           signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}});
+                                                       {"neighbourTex", kNeighbourUnit},
+                                                       {"flowLowTex", kFlowLowUnit},
+                                                       {"flowHighTex", kFlowHighUnit},
+                                                       {"traceTex", kTraceUnit}}) &&
+           signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
+           windowPass_.compile(bodyPhysicsWindowText(), {{"signalTex", 0}});
 }
 
 void BodyPhysicsPass::release() {
     fieldTaps_.release();
     signalTaps_.release();
     signalPass_.release();
+    windowPass_.release();
     signal_.release();
     neighbours_.release();
+    for (ffglex::RenderTarget& target : window_) target.release();
     output_.release();
     nearest_.reset();
 }
@@ -48,14 +71,27 @@ bool BodyPhysicsPass::signalReady(int width, int height) {
     const int w = width + 2 * kSignalPad, h = height + 2 * kSignalPad;
     if (signal_.valid() && signal_.width() == w && signal_.height() == h) return true;
     neighbours_.release();
-    return signal_.create(w, h, GL_RGBA32F) && neighbours_.create(w, h, GL_RGBA16F);
+    for (ffglex::RenderTarget& target : window_) target.release();
+    if (!signal_.create(w, h, GL_RGBA32F) || !neighbours_.create(w, h, GL_RGBA16F)) return false;
+    for (ffglex::RenderTarget& target : window_)
+        if (!target.create(blocksFor(width), blocksFor(height), GL_RGBA32F)) return false;
+    return true;
 }
 
 bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring,
-                                 const ffglex::Quad& quad) {
-    const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}, {2, nearest_.id()}};
-    return output_.draw(signal_, neighbours_, signalPass_.program(), quad,
-                        {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+                                 const PhysicsUniforms& uniforms, const ffglex::Quad& quad) {
+    {
+        const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}, {2, nearest_.id()}};
+        if (!output_.draw({signal_, neighbours_}, signalPass_.program(), quad,
+                          {{0, maskField}, {1, lastVelocity}, {2, lastSpring}}))
+            return false;
+    }
+    ffglex::Program& window = windowPass_.program();
+    window.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
+                   1.0f / static_cast<float>(signal_.height()));
+    window.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
+    window.setFloat("dt", uniforms.dt);
+    return output_.draw({window_[0], window_[1], window_[2]}, window, quad, {{0, signal_.texture()}});
 }
 
 bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
@@ -64,22 +100,26 @@ bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLui
     const GLuint lastVelocity = phys.newest().texture();
     const GLuint lastSpring = physV.newest().texture();
     const bool signal = taps == PhysicsTaps::Signal && signalReady(target.width(), target.height()) &&
-                        drawSignal(maskField, lastVelocity, lastSpring, quad);
+                        drawSignal(maskField, lastVelocity, lastSpring, uniforms, quad);
     ffglex::Program& program = (signal ? signalTaps_ : fieldTaps_).program();
-    program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
+    // With the signal taps the window pass has solved the windows: no texel size here.
+    if (!signal) program.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
     program.setFloat("dt", uniforms.dt);
     program.setFloat("warm", phys.warm());
     program.setFloat("inertia", uniforms.inertia);
     if (!signal)
-        return output_.draw(target, phys.older(), program, quad, {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
+        return output_.draw({target, phys.older()}, program, quad,
+                            {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
     program.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
                     1.0f / static_cast<float>(signal_.height()));
-    return output_.draw(target, phys.older(), program, quad,
+    return output_.draw({target, phys.older()}, program, quad,
                         {{0, maskField},
                          {1, lastVelocity},
                          {2, lastSpring},
-                         {kSignalUnit, signal_.texture()},
-                         {kNeighbourUnit, neighbours_.texture()}});
+                         {kNeighbourUnit, neighbours_.texture()},
+                         {kFlowLowUnit, window_[0].texture()},
+                         {kFlowHighUnit, window_[1].texture()},
+                         {kTraceUnit, window_[2].texture()}});
 }
 
 void BodyPhysicsPass::run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,

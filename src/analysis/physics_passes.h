@@ -6,7 +6,7 @@
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
-#include "ffgl/two_target_pass.h"
+#include "ffgl/multi_target_pass.h"
 
 #include <string>
 
@@ -30,6 +30,7 @@ constexpr int kSignalPad = 4;
 // field and last frame's targets; and the signal pass's text.
 std::string bodyPhysicsText(bool signalTaps);
 std::string bodyPhysicsSignalText();
+std::string bodyPhysicsWindowText();
 
 // Optical-flow body velocity and the damped spring it drives, drawn once into two
 // targets: physV.older() (spring velocity, signal memory) and phys.older() (body
@@ -38,16 +39,21 @@ std::string bodyPhysicsSignalText();
 // `warm` comes from `phys`, whose counter is the shared one. Restarting the warm-up (at
 // allocation) is the caller's. First a signal pass stores, on the field grid grown by
 // kSignalPad, the signal's differences (RGBA32F) and the neighbours' velocity and mask
-// (RGBA16F), so each of the 25 window taps reads one texel instead of six and each of the
-// 8 neighbours one instead of two.
+// (RGBA16F), so each window tap reads one texel instead of six and each of the 8
+// neighbours one instead of two. Then a window pass solves the windows of four texels 3
+// apart at a time, whose 25 taps each overlap in 49 (three RGBA32F targets of a quarter
+// of the grid), and the physics reads its texel's flow there.
 class BodyPhysicsPass {
 public:
     bool compile();
     void release();
-    bool valid() const { return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid() && nearest_.valid(); }
+    bool valid() const {
+        return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid() && windowPass_.valid() &&
+               nearest_.valid();
+    }
 
     // Reads the newest mask field (unit 0), phys.newest() (unit 1), physV.newest()
-    // (unit 2), and the signal pass's targets (units 3 and 4).
+    // (unit 2), and the signal and window passes' targets (units 3 to 6).
     void run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const PhysicsUniforms& uniforms,
              const ffglex::Quad& quad, PhysicsTaps taps = PhysicsTaps::Signal);
 
@@ -58,14 +64,18 @@ private:
     // Sets the uniforms of the program that draws and draws it.
     bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const PhysicsUniforms& uniforms,
               const ffglex::Quad& quad, PhysicsTaps taps);
-    bool drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring, const ffglex::Quad& quad);
+    // The signal pass, then the window pass on its differences.
+    bool drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring, const PhysicsUniforms& uniforms,
+                    const ffglex::Quad& quad);
 
     AnalysisProgram fieldTaps_;   // every tap from the mask field and last frame's targets
     AnalysisProgram signalTaps_;  // taps from the signal pass
     AnalysisProgram signalPass_;
+    AnalysisProgram windowPass_;
     ffglex::RenderTarget signal_;      // differences, RGBA32F
     ffglex::RenderTarget neighbours_;  // velocity and mask, RGBA16F
-    ffglex::TwoTargetPass output_;
+    ffglex::RenderTarget window_[3];   // flows of sub-texels 0-1 and 2-3, traces; RGBA32F
+    ffglex::MultiTargetPass output_;
     ffglex::Sampler nearest_;  // the signal pass reads whole texels
 };
 

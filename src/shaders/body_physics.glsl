@@ -5,9 +5,10 @@
 // acceleration. One draw writes both results: the spring velocity and this frame's
 // signal (physVTex, output 0), the body velocity and the spring displacement (physField,
 // output 1).
-// With FX_SIGNAL_TAPS 1 the taps read the signal pass (body_physics_signal.glsl): each
-// window tap one texel in place of six, each neighbour one in place of two, the same
-// values to float rounding.
+// With FX_SIGNAL_TAPS 1 the window's flow comes solved from the window pass
+// (body_physics_window.glsl, on the signal pass's differences) and each neighbour reads
+// one texel of the signal pass (body_physics_signal.glsl) in place of two: the same values
+// to float rounding. The solve is body_physics_solve.glsl's.
 #ifndef FX_SIGNAL_TAPS
 #define FX_SIGNAL_TAPS 0
 #endif
@@ -26,9 +27,11 @@ uniform float dt;
 uniform float warm;
 uniform float inertia;
 #if FX_SIGNAL_TAPS
-uniform sampler2D signalTex;     // the signal pass's differences
 uniform sampler2D neighbourTex;  // the signal pass's velocity and mask
 uniform vec2 signalTexel;        // one texel of the signal pass's (padded) grid
+uniform sampler2D flowLowTex;    // the window pass's results
+uniform sampler2D flowHighTex;
+uniform sampler2D traceTex;
 #endif
 
 const float kStiffness = 101.0;                    // about 1.6 Hz
@@ -41,22 +44,34 @@ float signalAt(vec2 p) { return signalOf(texture(fieldTex, p)); }
 #if FX_SIGNAL_TAPS
 // This texel's centre on the signal pass's grid.
 vec2 signalCentre() { return (gl_FragCoord.xy + float(FX_SIGNAL_PAD)) * signalTexel; }
-#endif
 
-// The window tap (i, j), 1.5 texels apart: the signal's differences across two texels in x
-// and y (rg) and its change since last frame (b).
-vec3 windowTap(vec2 ij) {
-#if FX_SIGNAL_TAPS
-    return texture(signalTex, signalCentre() + ij * 1.5 * signalTexel).rgb;
-#else
-    vec2 e = fieldTexel;
-    vec2 q = uv + ij * e * 1.5;
-    vec4 vq = texture(physVTex, q);
-    return vec3(signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0)),
-                signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y)),
-                signalAt(q) - (0.75 * vq.b + 0.25 * vq.a));
-#endif
+// This texel's flow (xy) and trace (z) from the window pass's block and sub-texel.
+vec3 windowFlow() {
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    ivec2 r = texel % 6, sub = r / 3;
+    ivec2 block = 3 * (texel / 6) + r % 3;
+    vec4 flows = sub.y == 0 ? texelFetch(flowLowTex, block, 0) : texelFetch(flowHighTex, block, 0);
+    return vec3(sub.x == 0 ? flows.xy : flows.zw, texelFetch(traceTex, block, 0)[sub.x + 2 * sub.y]);
 }
+#else
+// Lucas-Kanade over a 5 x 5 window of taps 1.5 texels apart, spanning +-3 texels: each tap
+// the signal's differences across two texels in x and y and its change since last frame.
+vec3 windowFlow() {
+    vec2 e = fieldTexel;
+    WindowSums sums = WindowSums(0.0, 0.0, 0.0, 0.0, 0.0);
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
+            vec4 vq = texture(physVTex, q);
+            vec3 tap = vec3(signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0)),
+                            signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y)),
+                            signalAt(q) - (0.75 * vq.b + 0.25 * vq.a));
+            addTap(sums, tap, exp(-float(i * i + j * j) * 0.25), e, dt);
+        }
+    }
+    return solveWindow(sums);
+}
+#endif
 
 // The neighbour 2.5 texels away along `dir`: last frame's body velocity (rg) and the soft
 // mask (b).
@@ -70,34 +85,13 @@ vec3 neighbour(vec2 dir) {
 }
 
 void main() {
-    vec2 e = fieldTexel;
     vec4 F = texture(fieldTex, uv);
     vec4 Pp = texture(physTex, uv);
     vec4 Vp = texture(physVTex, uv);
 
-    // Lucas-Kanade over a 5 x 5 window spanning +-3 texels.
-    float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
-    for (int j = -2; j <= 2; ++j) {
-        for (int i = -2; i <= 2; ++i) {
-            vec3 tap = windowTap(vec2(float(i), float(j)));
-            vec2 g = tap.xy / (2.0 * e);
-            float t = tap.z / dt;
-            float w = exp(-float(i * i + j * j) * 0.25);
-            sxx += g.x * g.x * w;
-            sxy += g.x * g.y * w;
-            syy += g.y * g.y * w;
-            sxt += g.x * t * w;
-            syt += g.y * t * w;
-        }
-    }
-
-    // Regularised solve: the Tikhonov term settles the aperture problem.
-    float tr = sxx + syy;
-    float lambda = 0.02 * tr + 0.001;
-    float det = (sxx + lambda) * (syy + lambda) - sxy * sxy;
-    vec2 vn = -vec2((syy + lambda) * sxt - sxy * syt, (sxx + lambda) * syt - sxy * sxt) / max(det, 1e-6);
-    vn = clamp(vn, -4.0, 4.0);
-    vn *= smoothstep(0.03, 0.09, length(vn));  // keying and sensor noise are no motion
+    vec3 flow = windowFlow();
+    vec2 vn = flow.xy;
+    float tr = flow.z;
 
     // Flow counts only where there is structure to track.
     float confidence = smoothstep(20.0, 200.0, tr) * warm;

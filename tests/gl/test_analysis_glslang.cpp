@@ -17,7 +17,9 @@ namespace {
 
 namespace an = fx::analysis;
 
+const std::string kFieldTapsPhysics = an::bodyPhysicsText(false);
 const std::string kSignalTapsPhysics = an::bodyPhysicsText(true);
+const std::string kWindowPass = an::bodyPhysicsWindowText();
 const std::string kMaskMotion = an::maskMotionText();
 const std::string kSignalPass = an::bodyPhysicsSignalText();
 const std::string kVerticalBlur = an::separableBlurText(an::BlurAxis::Vertical);
@@ -37,9 +39,10 @@ const struct {
     {"input_stabilisation own texels", kStabTexels.c_str(), fxtest::GlslStage::Fragment},
     {"mask_field with motion", kMaskMotion.c_str(), fxtest::GlslStage::Fragment},
     {"motion_history", fx::glsl::motion_history, fxtest::GlslStage::Fragment},
-    {"body_physics", fx::glsl::body_physics, fxtest::GlslStage::Fragment},
+    {"body_physics", kFieldTapsPhysics.c_str(), fxtest::GlslStage::Fragment},
     {"body_physics signal taps", kSignalTapsPhysics.c_str(), fxtest::GlslStage::Fragment},
     {"body_physics_signal", kSignalPass.c_str(), fxtest::GlslStage::Fragment},
+    {"body_physics_window", kWindowPass.c_str(), fxtest::GlslStage::Fragment},
     {"inertia_lowpass", fx::glsl::inertia_lowpass, fxtest::GlslStage::Fragment},
 };
 
@@ -102,8 +105,15 @@ TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits)
     expectCompilesWithUnits<an::BodyPhysicsPass>(
         {{"body_physics", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
          {"body_physics signal taps",
-          {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"signalTex", 3}, {"neighbourTex", 4}}},
-         {"body_physics_signal", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}}});
+          {{"fieldTex", 0},
+           {"physTex", 1},
+           {"physVTex", 2},
+           {"neighbourTex", 3},
+           {"flowLowTex", 4},
+           {"flowHighTex", 5},
+           {"traceTex", 6}}},
+         {"body_physics_signal", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
+         {"body_physics_window", {{"signalTex", 0}}}});
     expectCompilesWithUnits<an::InertiaLowpassPass>({{"inertia_lowpass", {{"physTex", 0}}}});
 }
 

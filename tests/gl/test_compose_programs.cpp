@@ -173,10 +173,10 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     EXPECT_TRUE(effect.preProgram().valid());
     EXPECT_FALSE(effect.stateProgram().valid()) << "no state flag, no state program";
     // main, then Init's mask field, blur (one per axis and its unpacking with the mask
-    // field's smoothing), motion field, pre-pass, body physics (its signal pass, and the
-    // programs reading the signal pass's taps and the field's) and input stabilisation
-    // (filtered and by texels)
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 12);
+    // field's smoothing), motion field, pre-pass, body physics (its signal and window
+    // passes, and the programs reading their results and the field's) and input
+    // stabilisation (filtered and by texels)
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 13);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);
