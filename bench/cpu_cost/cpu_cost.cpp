@@ -3,9 +3,11 @@
 // plug-in and through the effect at each size; for each, the process CPU time per frame
 // (getrusage, all threads, so the renderer's own threads count) and the wall time per
 // frame, each with its ratio to the pass-through. Each frame ends with glFinish, as a
-// host waits for it.
-//   cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...]
-//            [--no-split] [--options WxH]
+// host waits for it. The two take turns over a few rounds (--rounds, default 3), a new
+// instance each, and each keeps its least time: another program's load on the machine
+// only ever adds time, and taking turns lets a slow spell fall on both.
+//   cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--rounds N]
+//            [--sizes WxH,...] [--no-split] [--options WxH]
 // With --options WxH, instead: the cost of every option of every parameter at that size,
 // each against the default frame (an option list's every label, a switch's other state, a
 // range's two ends), one new instance per setting.
@@ -52,6 +54,7 @@ struct Options {
     std::string plugin, passthrough;
     int frames = 20;
     int warmup = 5;
+    int rounds = 3;  // turns of the pass-through and the effect per size
     // The usual sizes, then viewports at the extremes the plug-in accepts.
     std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}, {4096, 16}, {16, 4096}, {8192, 64}, {1, 1}};
     bool split = true;
@@ -60,8 +63,8 @@ struct Options {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--sizes WxH,...] "
-                 "[--no-split] [--options WxH]\n");
+                 "usage: cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--rounds N] "
+                 "[--sizes WxH,...] [--no-split] [--options WxH]\n");
     std::exit(2);
 }
 
@@ -85,6 +88,7 @@ Options parse(int argc, char** argv) {
         else if (flag == "--passthrough") options.passthrough = value;
         else if (flag == "--frames") options.frames = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--warmup") options.warmup = std::max(0, std::atoi(value.c_str()));
+        else if (flag == "--rounds") options.rounds = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--sizes") options.sizes = parseSizes(value);
         else if (flag == "--options") options.optionTable = parseSizes(value).front();
         else usage();
@@ -149,14 +153,20 @@ void printCosts(const Options& options, fxhost::GlContext& context) {
     fxhost::Host effectHost(effect, context);
     if (!passthroughHost.initialise() || !effectHost.initialise()) throw fxhost::HostError("initialise failed");
 
-    std::printf("%d timed frames per size after %d warm-up frames; CPU = process time, all threads\n",
-                options.frames, options.warmup);
+    std::printf("%d timed frames per size after %d warm-up frames, the least of %d rounds taken in turns; "
+                "CPU = process time, all threads\n",
+                options.frames, options.warmup, options.rounds);
     std::printf("%-10s %14s %14s %8s   %14s %14s %8s\n", "size", "pass cpu ms", "effect cpu ms", "ratio",
                 "pass wall ms", "effect wall ms", "ratio");
     for (const Size size : options.sizes) {
         const auto clip = uploadClip(size);
-        const Cost base = runInstance(passthroughHost, size, clip, options.warmup, options.frames);
-        const Cost cost = runInstance(effectHost, size, clip, options.warmup, options.frames);
+        Cost base, cost;
+        for (int round = 0; round < options.rounds; ++round) {
+            const Cost b = runInstance(passthroughHost, size, clip, options.warmup, options.frames);
+            const Cost c = runInstance(effectHost, size, clip, options.warmup, options.frames);
+            base = round == 0 ? b : Cost{std::min(base.cpuMs, b.cpuMs), std::min(base.wallMs, b.wallMs)};
+            cost = round == 0 ? c : Cost{std::min(cost.cpuMs, c.cpuMs), std::min(cost.wallMs, c.wallMs)};
+        }
         char label[32];
         std::snprintf(label, sizeof label, "%dx%d", size.width, size.height);
         std::printf("%-10s %14.3f %14.3f %8.1f   %14.3f %14.3f %8.1f\n", label, base.cpuMs, cost.cpuMs,
