@@ -3,6 +3,7 @@
 #include "ffgl/effect.h"
 #include "ffgl/gl_loader.h"
 #include "ffgl/gl_objects.h"
+#include "ffgl/multi_target_pass.h"
 #include "ffgl/pass.h"
 #include "ffgl/program.h"
 #include "ffgl/quad.h"
@@ -25,8 +26,23 @@ uniform float scale;
 void main() { fragColor = vec4(uv * scale, 0.25, 1.0); }
 )";
 
+// Output k of texel (x, y) holds (x, y, k, 1 + the draw's `tag`).
+constexpr char kOutputsFragment[] = R"(#version 410 core
+layout(location = 0) out vec4 out0;
+layout(location = 1) out vec4 out1;
+layout(location = 2) out vec4 out2;
+uniform float tag;
+void main() {
+    vec2 xy = floor(gl_FragCoord.xy);
+    out0 = vec4(xy, 0.0, 1.0 + tag);
+    out1 = vec4(xy, 1.0, 1.0 + tag);
+    out2 = vec4(xy, 2.0, 1.0 + tag);
+}
+)";
+
 class ProgramTest : public GlTest {};
 class RenderTargetTest : public GlTest {};
+class MultiTargetPassTest : public GlTest {};
 class ScopedBindingTest : public GlTest {};
 
 GLint integer(GLenum name) {
@@ -265,4 +281,47 @@ TEST_F(ProgramTest, GlEntryPointsLoadOncePerProcess) {
     EXPECT_TRUE(ffglex::loadGlEntryPointsOnce());
     EXPECT_EQ(ffglex::glewInitCalls(), 1);
     EXPECT_TRUE(ffglex::requiredEntryPointsPresent());
+}
+
+TEST_F(MultiTargetPassTest, EachOutputFillsItsTargetAndMismatchedTargetsDrawNothing) {
+    const int w = 5, h = 3;
+    ffglex::RenderTarget targets[3], small, empty;
+    for (ffglex::RenderTarget& target : targets) ASSERT_TRUE(target.create(w, h, GL_RGBA32F));
+    ASSERT_TRUE(small.create(w, h - 1, GL_RGBA32F));
+    ffglex::Program program;
+    ASSERT_TRUE(program.compile(fxtest::passThroughVertexShader(), kOutputsFragment));
+    ffglex::Quad quad;
+    ASSERT_TRUE(quad.create());
+    ffglex::MultiTargetPass pass;
+    const GLint hostFramebuffer = integer(GL_DRAW_FRAMEBUFFER_BINDING);
+
+    // Three targets, then two with the same pass (fewer draw buffers), then refusals.
+    program.setFloat("tag", 0.0f);
+    ASSERT_TRUE(pass.draw({targets[0], targets[1], targets[2]}, program, quad, {}));
+    program.setFloat("tag", 1.0f);
+    ASSERT_TRUE(pass.draw({targets[1], targets[0]}, program, quad, {}));
+    program.setFloat("tag", 2.0f);
+    const struct {
+        const char* what;
+        bool drawn;
+    } refusals[] = {
+        {"a target of another size", pass.draw({targets[0], small}, program, quad, {})},
+        {"an empty target", pass.draw({targets[0], empty}, program, quad, {})},
+        {"no target", pass.draw({}, program, quad, {})},
+    };
+    for (const auto& refusal : refusals) EXPECT_FALSE(refusal.drawn) << refusal.what;
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), hostFramebuffer);
+
+    // Target t was last written by output `output[t]` of the draw tagged `tag[t]`.
+    const float output[3] = {1, 0, 2}, tag[3] = {1, 1, 0};
+    for (int t = 0; t < 3; ++t) {
+        const std::vector<float> texels = fxtest::readTexture(targets[t].texture(), w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float* texel = &texels[size_t((y * w + x) * 4)];
+                EXPECT_EQ(std::vector<float>(texel, texel + 4),
+                          (std::vector<float>{float(x), float(y), output[t], 1.0f + tag[t]}))
+                    << "target " << t << " at " << x << "," << y;
+            }
+    }
 }
