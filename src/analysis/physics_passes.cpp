@@ -69,7 +69,7 @@ void BodyPhysicsPass::release() {
 
 bool BodyPhysicsPass::signalReady(int width, int height) {
     const int w = width + 2 * kSignalPad, h = height + 2 * kSignalPad;
-    if (signal_.valid() && signal_.width() == w && signal_.height() == h) return true;
+    if (signal_.valid() && signal_.width() == w && signal_.height() == h && window_[2].valid()) return true;
     neighbours_.release();
     for (ffglex::RenderTarget& target : window_) target.release();
     if (!signal_.create(w, h, GL_RGBA32F) || !neighbours_.create(w, h, GL_RGBA16F)) return false;
