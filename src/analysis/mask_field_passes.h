@@ -5,10 +5,10 @@
 #pragma once
 
 #include "analysis/analysis_program.h"
+#include "ffgl/multi_target_pass.h"
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
-#include "ffgl/multi_target_pass.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 
 #include "analysis/analysis_program.h"
 #include "analysis/mask_field_passes.h"
+#include "ffgl/multi_target_pass.h"
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
-#include "ffgl/multi_target_pass.h"
 
 #include <string>
 

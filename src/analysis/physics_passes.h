@@ -3,10 +3,10 @@
 #pragma once
 
 #include "analysis/analysis_program.h"
+#include "ffgl/multi_target_pass.h"
 #include "ffgl/ping_pong.h"
 #include "ffgl/quad.h"
 #include "ffgl/render_target.h"
-#include "ffgl/multi_target_pass.h"
 
 #include <string>
 
@@ -41,8 +41,8 @@ std::string bodyPhysicsWindowText();
 // kSignalPad, the signal's differences (RGBA32F) and the neighbours' velocity and mask
 // (RGBA16F), so each window tap reads one texel instead of six and each of the 8
 // neighbours one instead of two. Then a window pass solves the windows of four texels 3
-// apart at a time, whose 25 taps each overlap in 49 (three RGBA32F targets of a quarter
-// of the grid), and the physics reads its texel's flow there.
+// apart at once, whose 4 x 25 taps are 49 distinct ones (into three RGBA32F targets of a
+// quarter of the grid), and the physics reads its texel's flow there.
 class BodyPhysicsPass {
 public:
     bool compile();
@@ -69,7 +69,7 @@ private:
                     const ffglex::Quad& quad);
 
     AnalysisProgram fieldTaps_;   // every tap from the mask field and last frame's targets
-    AnalysisProgram signalTaps_;  // taps from the signal pass
+    AnalysisProgram signalTaps_;  // flows from the window pass, neighbours from the signal pass
     AnalysisProgram signalPass_;
     AnalysisProgram windowPass_;
     ffglex::RenderTarget signal_;      // differences, RGBA32F
