@@ -78,6 +78,11 @@ bool BodyPhysicsPass::signalReady(int width, int height) {
     return true;
 }
 
+void BodyPhysicsPass::setSignalTexel(ffglex::Program& program) const {
+    program.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
+                    1.0f / static_cast<float>(signal_.height()));
+}
+
 bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring,
                                  const PhysicsUniforms& uniforms, const ffglex::Quad& quad) {
     {
@@ -87,8 +92,7 @@ bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint l
             return false;
     }
     ffglex::Program& window = windowPass_.program();
-    window.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
-                   1.0f / static_cast<float>(signal_.height()));
+    setSignalTexel(window);
     window.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
     window.setFloat("dt", uniforms.dt);
     return output_.draw({window_[0], window_[1], window_[2]}, window, quad, {{0, signal_.texture()}});
@@ -110,8 +114,7 @@ bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLui
     if (!signal)
         return output_.draw({target, phys.older()}, program, quad,
                             {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
-    program.setVec2("signalTexel", 1.0f / static_cast<float>(signal_.width()),
-                    1.0f / static_cast<float>(signal_.height()));
+    setSignalTexel(program);
     return output_.draw({target, phys.older()}, program, quad,
                         {{0, maskField},
                          {1, lastVelocity},

@@ -64,6 +64,8 @@ private:
     // Sets the uniforms of the program that draws and draws it.
     bool draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField, const PhysicsUniforms& uniforms,
               const ffglex::Quad& quad, PhysicsTaps taps);
+    // Sets `signalTexel`, one texel of the signal pass's (padded) grid.
+    void setSignalTexel(ffglex::Program& program) const;
     // The signal pass, then the window pass on its differences.
     bool drawSignal(GLuint maskField, GLuint lastVelocity, GLuint lastSpring, const PhysicsUniforms& uniforms,
                     const ffglex::Quad& quad);
