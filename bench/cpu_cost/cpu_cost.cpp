@@ -28,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -301,13 +302,31 @@ void printSplit(const Options& options, fxhost::GlContext& context) {
     fs::remove(copy);
 }
 
+// The processor (its name, family and model, as /proc/cpuinfo gives them) and how many
+// threads it runs. The ratios depend on it: shading and filtering cost more, next to a
+// copy, on some processors than on others, so figures from different machines do not
+// compare.
+std::string machineDescription() {
+    std::map<std::string, std::string> fields{{"model name", "unknown processor"}, {"cpu family", "?"}, {"model", "?"}};
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line) && !line.empty();) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        const std::string key = line.substr(0, line.find_last_not_of(" \t", colon - 1) + 1);
+        const size_t value = line.find_first_not_of(" \t", colon + 1);
+        if (fields.count(key) && value != std::string::npos) fields[key] = line.substr(value);
+    }
+    return fields["model name"] + " (family " + fields["cpu family"] + ", model " + fields["model"] + "), " +
+           std::to_string(std::thread::hardware_concurrency()) + " hardware threads";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     try {
         auto context = fxhost::createGlContext();
-        std::printf("%s\n", context->description().c_str());
+        std::printf("%s\n%s\n", context->description().c_str(), machineDescription().c_str());
         if (options.optionTable) {
             printOptionCosts(options, *context);
             return 0;
