@@ -4,7 +4,8 @@
 # "Mask_Source"...), each switch's other state and both ends of each range (the looks at
 # full strength), CPU milliseconds per frame and the ratio to the default frame
 # (bench/cpu_cost/cpu_cost.cpp --options). No setting should cost twice the default.
-#   bench/option_cost.sh [--size WxH] [--frames N] [--warmup N]
+#   bench/option_cost.sh [--size WxH] [--frames N] [--warmup N] [--only NAME]
+# --only NAME: that parameter's options alone (quicker, for one look or list).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
@@ -12,8 +13,8 @@ args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size="$2"; shift 2 ;;
-    --frames|--warmup) args+=("$1" "$2"); shift 2 ;;
-    *) echo "usage: bench/option_cost.sh [--size WxH] [--frames N] [--warmup N]" >&2; exit 2 ;;
+    --frames|--warmup|--only) args+=("$1" "$2"); shift 2 ;;
+    *) echo "usage: bench/option_cost.sh [--size WxH] [--frames N] [--warmup N] [--only NAME]" >&2; exit 2 ;;
   esac
 done
 build_dir="${FX_BUILD_DIR:-build}"

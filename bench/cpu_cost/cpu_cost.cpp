@@ -7,10 +7,11 @@
 // instance each, and each keeps its least time: another program's load on the machine
 // only ever adds time, and taking turns lets a slow spell fall on both.
 //   cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--rounds N]
-//            [--sizes WxH,...] [--no-split] [--options WxH]
+//            [--sizes WxH,...] [--no-split] [--options WxH [--only NAME]]
 // With --options WxH, instead: the cost of every option of every parameter at that size,
 // each against the default frame (an option list's every label, a switch's other state, a
-// range's two ends), one new instance per setting.
+// range's two ends), one new instance per setting; with --only NAME, of that parameter's
+// options alone.
 // Then, unless --no-split, the split of the effect's frame into the pipeline's sections
 // (the plug-in's pass timings in their glFinish mode, FX_PASS_TIMES=finish). That switch
 // is read when the library loads, so the split runs on a second copy of the library,
@@ -60,12 +61,13 @@ struct Options {
     std::vector<Size> sizes = {{480, 270}, {1280, 720}, {1920, 1080}, {4096, 16}, {16, 4096}, {8192, 64}, {1, 1}};
     bool split = true;
     std::optional<Size> optionTable;  // --options: the size of the table of every option's cost
+    std::string onlyParameter;        // --only: that table for one parameter's options
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: cpu_cost --plugin LIB --passthrough LIB [--frames N] [--warmup N] [--rounds N] "
-                 "[--sizes WxH,...] [--no-split] [--options WxH]\n");
+                 "[--sizes WxH,...] [--no-split] [--options WxH [--only NAME]]\n");
     std::exit(2);
 }
 
@@ -92,6 +94,7 @@ Options parse(int argc, char** argv) {
         else if (flag == "--rounds") options.rounds = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--sizes") options.sizes = parseSizes(value);
         else if (flag == "--options") options.optionTable = parseSizes(value).front();
+        else if (flag == "--only") options.onlyParameter = value;
         else usage();
     }
     if (options.plugin.empty() || options.passthrough.empty() || options.sizes.empty()) usage();
@@ -207,7 +210,14 @@ void printOptionCosts(const Options& options, fxhost::GlContext& context) {
     if (!host.initialise()) throw fxhost::HostError("initialise failed");
     const Size size = *options.optionTable;
     const auto clip = uploadClip(size);
-    const auto settings = optionSettings(fxhost::queryDescription(effect));
+    auto settings = optionSettings(fxhost::queryDescription(effect));
+    if (!options.onlyParameter.empty()) {
+        const std::string prefix = options.onlyParameter + "=";
+        settings.erase(std::remove_if(settings.begin(), settings.end(),
+                                      [&](const auto& setting) { return setting.first.rfind(prefix, 0) != 0; }),
+                       settings.end());
+        if (settings.empty()) throw fxhost::HostError("no parameter " + options.onlyParameter + " with options to try");
+    }
     // The default frame before and after the table, in case the machine's load moved.
     const Cost before = runInstance(host, size, clip, options.warmup, options.frames);
     std::vector<Cost> costs;
