@@ -28,6 +28,7 @@ void AnalysisStage::release() {
     inputStabilisation.release();
     inertiaLowpass.release();
     motionHistory.release();
+    fieldSlopes.release();
     stabilisationActive_ = false;
     revealActive_ = false;
     motionHistoryFailed_ = false;
@@ -95,6 +96,9 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     if (!withMotion) mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
     blur.run(targets.maskFieldRaw, targets.maskField,
              analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
+
+    if (frame.fieldSlopesUsed)
+        fieldSlopes.run(targets.fieldSlopes, targets.fieldSlopesMask, targets.maskField.newest().texture(), quad);
 
     interval.update(frame.hostTime);
 

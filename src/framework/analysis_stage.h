@@ -1,7 +1,9 @@
 // The analysis stage of a frame: the "stab" group (input stabilisation and the motion
-// reveal) and the "fields" group (mask field, its smoothing, motion, body physics).
+// reveal) and the "fields" group (mask field, its smoothing, motion, body physics, and the
+// field's slopes while a 3D look is on).
 #pragma once
 
+#include "analysis/field_slopes_pass.h"
 #include "analysis/mask_field_passes.h"
 #include "analysis/motion_passes.h"
 #include "analysis/physics_passes.h"
@@ -22,6 +24,7 @@ public:
     analysis::InputStabilisationPass inputStabilisation;
     analysis::InertiaLowpassPass inertiaLowpass;
     analysis::MotionHistoryPass motionHistory;
+    analysis::FieldSlopesPass fieldSlopes;
 
     // Frees the programs and forgets the frame state (on Clean).
     void release();

@@ -207,6 +207,11 @@ void EffectStage::bindMainInputs(const FrameContext& context, const MainOutput& 
         if (inertiaPre) samplers.bind(kInertiaField, targets.inertiaField.texture());
         sendInertiaPre(main, inertiaPre);
     }
+    if (frame.fieldSlopesUsed) {
+        samplers.bind(kFieldSlopes, targets.fieldSlopes.texture());
+        samplers.bind(kFieldSlopesMask, targets.fieldSlopesMask.texture());
+        sendFieldSlopesMap(main, targets.fieldSize);
+    }
     if (config.motionReveal && targets.revealField.valid())
         samplers.bind(kRevealField, targets.revealField.newest().texture());
     const EchoRing& echo = targets.echo;

@@ -39,6 +39,13 @@ void EchoUniforms::send(ffglex::Program& program) const {
 
 void sendInertiaPre(ffglex::Program& program, bool on) { program.setFloat("fxInertiaPre", on ? 1.0f : 0.0f); }
 
+void sendFieldSlopesMap(ffglex::Program& program, Size field) {
+    const Size slopes = fieldSlopesSize(field);
+    const float width = static_cast<float>(slopes.width), height = static_cast<float>(slopes.height);
+    program.setVec4("fieldSlopesMap", static_cast<float>(field.width) / width, static_cast<float>(field.height) / height,
+                    1.0f / width, 1.0f / height);
+}
+
 void sendScatterOn(ffglex::Program& program, bool on) { program.setFloat("scatterOn", on ? 1.0f : 0.0f); }
 
 void sendScatterMargin(ffglex::Program& program, int margin) {

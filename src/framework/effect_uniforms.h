@@ -65,6 +65,10 @@ struct EchoUniforms {
     void send(ffglex::Program& program) const;
 };
 
+// Where the main pass finds a field uv in the field slopes targets, whose border of a texel
+// all round the field grid `field` does not cover.
+void sendFieldSlopesMap(ffglex::Program& program, Size field);
+
 // The main pass reads the inertia field the low-pass made (generic inertia only).
 void sendInertiaPre(ffglex::Program& program, bool on);
 // The main pass lays the scatter picture over the input; off where the scatter pass did

@@ -30,6 +30,8 @@ bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, b
     *recreated = true;
     fieldSize = Size{};
 
+    fieldSlopes.release();  // made again at the new size when a look needs them
+    fieldSlopesMask.release();
     bool ok = maskFieldRaw.create(size.width, size.height, kField) && createPair(maskField, size, kField);
     maskField.restartWarmUp();
 
@@ -46,6 +48,20 @@ bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, b
     physField.restartWarmUp();
 
     if (ok) fieldSize = size;
+    return ok;
+}
+
+bool FrameTargets::ensureFieldSlopes() {
+    if (fieldSlopes.valid() && fieldSlopesMask.valid()) return true;
+    // Full floats: a difference of two half-float texels is exact in them. A border of a
+    // texel all round.
+    const Size size = fieldSlopesSize(fieldSize);
+    const bool ok = fieldSlopes.create(size.width, size.height, GL_RGBA32F) &&
+                    fieldSlopesMask.create(size.width, size.height, GL_RG32F);
+    if (!ok) {
+        fieldSlopes.release();
+        fieldSlopesMask.release();
+    }
     return ok;
 }
 
@@ -107,6 +123,8 @@ void FrameTargets::release() {
     physVTex.release();
     physField.release();
     inertiaField.release();
+    fieldSlopes.release();
+    fieldSlopesMask.release();
     stabTex.release();
     revealField.release();
     echo.release();

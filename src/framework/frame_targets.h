@@ -23,6 +23,8 @@ struct FrameTargets {
     ffglex::PingPong physVTex;   // flips together with physField
     ffglex::PingPong physField;  // its warm-up counter serves both physics pairs
     ffglex::RenderTarget inertiaField;
+    ffglex::RenderTarget fieldSlopes;      // the 3D looks' field slopes, made on first need
+    ffglex::RenderTarget fieldSlopesMask;
     Size fieldSize;
 
     // The stabilised input and the motion history at the stab size.
@@ -53,6 +55,8 @@ struct FrameTargets {
     // motion and physics pairs and restarts their warm-ups. False when a creation failed;
     // `recreated` tells whether anything was made.
     bool allocateFields(Size size, bool motion, bool genericInertia, bool* recreated);
+    // Makes the field slopes targets (fieldSlopesSize) when missing. True when both exist.
+    bool ensureFieldSlopes();
 
     // Makes the stab pair at this size when needed (releasing the reveal pair with it).
     // True when both stab targets exist.

@@ -18,6 +18,7 @@ struct FrameValues {
     float scale = 1.0f;
     Size scaled;
     bool inertiaFieldUsed = false;      // the main pass reads the inertia low-pass's field
+    bool fieldSlopesUsed = false;       // the main program has a 3D look on: it reads the field slopes
     analysis::Vec2 maxUV{1.0f, 1.0f};
     GLuint hostInput = 0;
     int inputHardwareWidth = 0, inputHardwareHeight = 0;

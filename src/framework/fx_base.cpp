@@ -72,6 +72,7 @@ std::vector<FXBase::InitStep> FXBase::initSteps() {
         {true, [this] { return analysis_.physics.compile(); }},
         {true, [this] { return analysis_.inputStabilisation.compile(); }},
         {config_.genericInertia, [this] { return analysis_.inertiaLowpass.compile(); }},
+        {true, [this] { return analysis_.fieldSlopes.compile(); }},
     };
 }
 

@@ -58,6 +58,9 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     // FrameProgram, which ProcessOpenGL calls first, read this frame's parameter values.
     const FrameParams& params = frameParams_;
     FrameValues frame = frameValuesFor(*input, params);
+    const MainDefines looks = mainVariants_.definesFor(params);
+    frame.fieldSlopesUsed = looks.make3D || looks.volume3D;
+    if (frame.fieldSlopesUsed && !targets_.ensureFieldSlopes()) return ffgl::kFail;
     const FrameContext context{config_, params, frame, targets_, quad()};
     if (perf_) perf_->perfFrameBegin();
 

@@ -26,6 +26,9 @@ constexpr int kMaxFieldHeight = 854;
 // Field grid height for the host viewport the SDK recorded, at most kMaxFieldHeight.
 int fieldHeightFor(int viewportWidth, int viewportHeight);
 
+// The field slopes targets: the field grid with a border of one texel all round.
+inline Size fieldSlopesSize(Size field) { return {field.width + 2, field.height + 2}; }
+
 // Render scale for a "Render_Scale" option index (rounded value); a missing parameter or
 // index 0 gives the automatic scale.
 float renderScaleFor(bool hasRenderScale, float renderScaleValue, int viewportWidth, int viewportHeight);

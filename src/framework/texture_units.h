@@ -25,5 +25,7 @@ constexpr FixedSampler kStateTex{8, "stateTex"};
 constexpr FixedSampler kEchoTex[kMaxEchoFrames] = {
     {9, "echoTex0"}, {10, "echoTex1"}, {11, "echoTex2"}, {12, "echoTex3"}};
 constexpr FixedSampler kInertiaField{15, "inertiaField"};
+constexpr FixedSampler kFieldSlopes{7, "fieldSlopes"};
+constexpr FixedSampler kFieldSlopesMask{13, "fieldSlopesMask"};
 
 }  // namespace fx

@@ -4,18 +4,18 @@
 
 // The shared geometry of the 3D looks: the field at uv (F) and differences over two
 // texels of the body height 0.65 b + 0.35 g (gB), of the luma inside the person (gL)
-// and of the crisp mask (gM).
+// and of the crisp mask (gM). The differences come from the field slopes pass, filtered
+// as the field is.
+uniform sampler2D fieldSlopes;      // xy gB, zw the luma's differences
+uniform sampler2D fieldSlopesMask;  // xy gM
+uniform vec4 fieldSlopesMap;        // field uv to slopes uv (their border): uv * xy + zw
 void fxFieldSlopes(vec2 uv, out vec4 F, out vec2 gB, out vec2 gL, out vec2 gM) {
-    vec2 e = fieldTexel * 2.0;
+    vec2 p = clamp(uv, 0.0, 1.0) * fieldSlopesMap.xy + fieldSlopesMap.zw;
     F = field(uv);
-    vec4 Fx1 = field(uv + vec2(e.x, 0.0));
-    vec4 Fx0 = field(uv - vec2(e.x, 0.0));
-    vec4 Fy1 = field(uv + vec2(0.0, e.y));
-    vec4 Fy0 = field(uv - vec2(0.0, e.y));
-    const vec2 heightOf = vec2(0.65, 0.35);  // weights of b and g
-    gB = vec2(dot(Fx1.bg, heightOf) - dot(Fx0.bg, heightOf), dot(Fy1.bg, heightOf) - dot(Fy0.bg, heightOf));
-    gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);
-    gM = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
+    vec4 slopes = texture(fieldSlopes, p);
+    gB = slopes.xy;
+    gL = slopes.zw * step(0.2, F.r);
+    gM = texture(fieldSlopesMask, p).xy;
 }
 
 #if defined(FX_VOLUME_3D) && FX_VOLUME_3D == 0

@@ -46,6 +46,7 @@ const OptionalUniform kComposedOptional[] = {
     {"motionField", "a shared field; only the pre pass and the scatter variant beyond the table gate embers by motion"},
     {"physField", "a shared field; only the pre pass and the scatter variant beyond the table push embers by it"},
     {"inputTexture", "the scatter stages draw records from the table and read no picture"},
+    {"fieldSlopesMask", "the mask's slopes light the volume look alone; with only the studio look on none reads them"},
     {"maxUV", "the scatter stages draw records from the table and read no picture"},
     {"resolution", "the main program reads the embers, already placed, at its own uv; only some looks read it"},
     {"time", "the main program reads the scattered embers, already aged; only some looks read it"},

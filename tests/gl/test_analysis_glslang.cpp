@@ -1,5 +1,6 @@
 // Every analysis shader compiles and links on Mesa with its samplers on their fixed units,
 // and passes Khronos' reference compiler as OpenGL GLSL 4.10.
+#include "analysis/field_slopes_pass.h"
 #include "analysis/mask_field_passes.h"
 #include "analysis/motion_passes.h"
 #include "analysis/physics_passes.h"
@@ -44,6 +45,7 @@ const struct {
     {"body_physics_signal", kSignalPass.c_str(), fxtest::GlslStage::Fragment},
     {"body_physics_window", kWindowPass.c_str(), fxtest::GlslStage::Fragment},
     {"inertia_lowpass", fx::glsl::inertia_lowpass, fxtest::GlslStage::Fragment},
+    {"field_slopes", fx::glsl::field_slopes, fxtest::GlslStage::Fragment},
 };
 
 TEST(AnalysisGlslang, EveryAnalysisShaderPassesTheReferenceCompiler) {
@@ -115,6 +117,7 @@ TEST_F(AnalysisProgramsTest, EveryPassCompilesOnMesaWithItsSamplersOnTheirUnits)
          {"body_physics_signal", {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
          {"body_physics_window", {{"signalTex", 0}}}});
     expectCompilesWithUnits<an::InertiaLowpassPass>({{"inertia_lowpass", {{"physTex", 0}}}});
+    expectCompilesWithUnits<an::FieldSlopesPass>({{"field_slopes", {{"fieldTex", 0}}}});
 }
 
 }  // namespace

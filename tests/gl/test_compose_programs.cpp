@@ -175,8 +175,8 @@ TEST_F(ComposedProgramTest, InitCompilesThePrePassAndCleanFreesIt) {
     // main, then Init's mask field, blur (one per axis and its unpacking with the mask
     // field's smoothing), motion field, pre-pass, body physics (its signal and window
     // passes, and the programs reading their results and the field's) and input
-    // stabilisation (filtered and by texels)
-    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 13);
+    // stabilisation (filtered and by texels), and the field slopes of the 3D looks
+    EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore + 14);
     effect.DeInitGL();
     EXPECT_FALSE(effect.preProgram().valid());
     EXPECT_EQ(ffglex::cachedProgramCount(), cachedBefore);

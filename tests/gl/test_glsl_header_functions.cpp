@@ -37,6 +37,8 @@ struct Binding {
 // The probes read the input on a unit of their own: the helper that makes the target
 // goes through unit 0, which leaves nothing bound there.
 constexpr GLuint kInputUnit = 13;
+constexpr GLuint kSlopesUnit = 7;  // the field slopes pass's two results
+constexpr GLuint kSlopesMaskUnit = 14;
 
 // RGBA32F texture, clamp to edge, with the given filter.
 ffglex::Texture floatTexture(int width, int height, const std::vector<float>& rgba, GLint filter = GL_LINEAR) {
@@ -48,6 +50,32 @@ ffglex::Texture floatTexture(int width, int height, const std::vector<float>& rg
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
+}
+
+// The field slopes pass's two results for a w x h RGBA field, worked out on the CPU: the
+// differences across four texels, the field's indices clamped to the edge, with a border
+// of a texel all round; and the uniform that finds a field uv in them.
+struct SlopeTextures {
+    ffglex::Texture heightAndLuma, mask;
+    Vec4 map;
+    void send(ffglex::Program& program) const { program.setVec4("fieldSlopesMap", map[0], map[1], map[2], map[3]); }
+};
+
+SlopeTextures slopesOf(int w, int h, const std::vector<float>& field) {
+    auto at = [&](int x, int y, int c) {
+        return field[static_cast<size_t>(4 * (std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) + c)];
+    };
+    auto height = [&](int x, int y) { return 0.65f * at(x, y, 2) + 0.35f * at(x, y, 1); };
+    std::vector<float> heightAndLuma, mask;
+    for (int y = -1; y <= h; ++y)
+        for (int x = -1; x <= w; ++x) {
+            heightAndLuma.insert(heightAndLuma.end(), {height(x + 2, y) - height(x - 2, y), height(x, y + 2) - height(x, y - 2),
+                                                       at(x + 2, y, 3) - at(x - 2, y, 3), at(x, y + 2, 3) - at(x, y - 2, 3)});
+            mask.insert(mask.end(), {at(x + 2, y, 0) - at(x - 2, y, 0), at(x, y + 2, 0) - at(x, y - 2, 0), 0.0f, 1.0f});
+        }
+    const float sw = static_cast<float>(w + 2), sh = static_cast<float>(h + 2);
+    return {floatTexture(w + 2, h + 2, heightAndLuma), floatTexture(w + 2, h + 2, mask),
+            Vec4{static_cast<float>(w) / sw, static_cast<float>(h) / sh, 1.0f / sw, 1.0f / sh}};
 }
 
 ffglex::Texture uniformTexture(const Vec4& value) {
@@ -99,6 +127,8 @@ protected:
         for (int unit = 0; unit < static_cast<int>(std::size(samplers)); ++unit)
             if (*samplers[unit]) program.setInt(samplers[unit], unit);
         program.setInt("inputTexture", static_cast<int>(kInputUnit));
+        program.setInt("fieldSlopes", static_cast<int>(kSlopesUnit));
+        program.setInt("fieldSlopesMask", static_cast<int>(kSlopesMaskUnit));
         if (uniforms) uniforms(program);
 
         std::vector<std::unique_ptr<ffglex::Scoped2DTextureBinding>> bound;
@@ -382,8 +412,10 @@ TEST_F(GlslFunctionTest, Volume3DIdentities) {
             ramp.insert(ramp.end(), {h, h, h, 0.3f * h});
         }
     const ffglex::Texture sloped = floatTexture(8, 8, ramp);
+    const SlopeTextures slopes = slopesOf(8, 8, ramp);
     const ffglex::Texture flatFull = uniformTexture({1, 1, 1, 0.4f});
     const ffglex::Texture empty = uniformTexture({0, 0, 0, 0});
+    const SlopeTextures flat = slopesOf(1, 1, {0, 0, 0, 0});
     const std::string col = "vec3(0.3, 0.6, 0.9)";
     const Vec4 colour = v4(0.3f, 0.6f, 0.9f, 0);
 
@@ -393,7 +425,8 @@ TEST_F(GlslFunctionTest, Volume3DIdentities) {
             {"amt 0.001", "vec4(vol3D(" + col + ", vec2(0.5), 0.001), 0.0)", {}, 0},
             {"amt 1", "vec4(vol3D(" + col + ", vec2(0.5), 1.0), 0.0)", {}, 0},
         },
-        {{1, sloped.id()}});
+        {{1, sloped.id()}, {kSlopesUnit, slopes.heightAndLuma.id()}, {kSlopesMaskUnit, slopes.mask.id()}},
+        [&](ffglex::Program& program) { slopes.send(program); });
     ASSERT_EQ(onSlope.size(), 3u);
     EXPECT_EQ(onSlope[0], colour) << "bit-exact at amt 0";
     EXPECT_EQ(onSlope[1], colour) << "bit-exact at amt 0.001";
@@ -406,8 +439,11 @@ TEST_F(GlslFunctionTest, Volume3DIdentities) {
             {"flat full mask, amt 0.5", "vec4(vol3D(" + col + ", vec2(0.3, 0.8), 0.5), 0.0)", colour, 1e-6f},
             {"vol3DPM of transparent", "vol3DPM(vec4(0.0), vec2(0.5), 1.0)", v4(0, 0, 0, 0), 0},
         },
-        {{1, flatFull.id()}});
-    check({{"outside the person", "vec4(vol3D(" + col + ", vec2(0.5), 1.0), 0.0)", colour, 0}}, {{1, empty.id()}});
+        {{1, flatFull.id()}, {kSlopesUnit, flat.heightAndLuma.id()}, {kSlopesMaskUnit, flat.mask.id()}},
+        [&](ffglex::Program& program) { flat.send(program); });
+    check({{"outside the person", "vec4(vol3D(" + col + ", vec2(0.5), 1.0), 0.0)", colour, 0}},
+          {{1, empty.id()}, {kSlopesUnit, flat.heightAndLuma.id()}, {kSlopesMaskUnit, flat.mask.id()}},
+          [&](ffglex::Program& program) { flat.send(program); });
 }
 
 TEST_F(GlslFunctionTest, Studio3DIdentities) {

@@ -1,0 +1,20 @@
+#include "analysis/field_slopes_pass.h"
+
+#include <embedded_shaders.h>
+
+namespace fx::analysis {
+
+bool FieldSlopesPass::compile() { return program_.compile(fx::glsl::field_slopes, {{"fieldTex", 0}}); }
+
+void FieldSlopesPass::release() {
+    program_.release();
+    output_.release();
+}
+
+bool FieldSlopesPass::run(const ffglex::RenderTarget& heightAndLuma, const ffglex::RenderTarget& mask,
+                          GLuint maskField, const ffglex::Quad& quad) {
+    if (!valid()) return false;
+    return output_.draw({heightAndLuma, mask}, program_.program(), quad, {{0, maskField}});
+}
+
+}  // namespace fx::analysis
