@@ -50,16 +50,13 @@ protected:
 
 TEST_F(FieldSlopesTest, EachTexelHoldsTheDifferencesTwoTexelsEachSide) {
     // The border too: field texels -1 and kWidth (kHeight).
-    for (int y = -1; y <= kHeight; ++y)
-        for (int x = -1; x <= kWidth; ++x) {
-            // Image::at clamps to the edge, as the pass clamps its indices.
-            const Rgba x1 = field_.at(x + 2, y), x0 = field_.at(x - 2, y);
-            const Rgba y1 = field_.at(x, y + 2), y0 = field_.at(x, y - 2);
-            const float expected[] = {height(x1) - height(x0), height(y1) - height(y0), x1[3] - x0[3], y1[3] - y0[3]};
+    const FieldSlopes expected = fieldSlopesOf(field_);
+    for (int y = 0; y < kHeight + 2; ++y)
+        for (int x = 0; x < kWidth + 2; ++x) {
             for (int c = 0; c < 4; ++c)
-                ASSERT_NEAR(slopes_.at(x + 1, y + 1, c), expected[c], 1e-6f) << x << "," << y << " " << c;
-            ASSERT_NEAR(maskSlopes_.at(x + 1, y + 1, 0), x1[0] - x0[0], 1e-6f) << x << "," << y;
-            ASSERT_NEAR(maskSlopes_.at(x + 1, y + 1, 1), y1[0] - y0[0], 1e-6f) << x << "," << y;
+                ASSERT_NEAR(slopes_.at(x, y, c), expected.heightAndLuma.at(x, y, c), 1e-6f) << x << "," << y << " " << c;
+            for (int c = 0; c < 2; ++c)
+                ASSERT_NEAR(maskSlopes_.at(x, y, c), expected.mask.at(x, y, c), 1e-6f) << x << "," << y << " " << c;
         }
 }
 

@@ -110,6 +110,27 @@ inline Rgba bilinear(const Image& image, float u, float v) {
     return out;
 }
 
+// The field slopes pass's two results worked out on the CPU: texel (x + 1, y + 1) of the
+// bordered targets holds field texel (x, y)'s differences two texels either side, the
+// field's indices clamped to the edge (x and y from -1 to the size, the border included).
+struct FieldSlopes {
+    Image heightAndLuma;  // the height's (0.65 b + 0.35 g) and the luma's (a) slopes
+    Image mask;           // the mask's (r) slopes, 0, 1
+};
+
+inline FieldSlopes fieldSlopesOf(const Image& field) {
+    auto height = [&](int x, int y) { return 0.65f * field.at(x, y, 2) + 0.35f * field.at(x, y, 1); };
+    FieldSlopes slopes{Image(field.width + 2, field.height + 2), Image(field.width + 2, field.height + 2)};
+    for (int y = -1; y <= field.height; ++y)
+        for (int x = -1; x <= field.width; ++x) {
+            const Rgba x1 = field.at(x + 2, y), x0 = field.at(x - 2, y), y1 = field.at(x, y + 2), y0 = field.at(x, y - 2);
+            slopes.heightAndLuma.set(x + 1, y + 1, {height(x + 2, y) - height(x - 2, y), height(x, y + 2) - height(x, y - 2),
+                                                    x1[3] - x0[3], y1[3] - y0[3]});
+            slopes.mask.set(x + 1, y + 1, {x1[0] - x0[0], y1[0] - y0[0], 0.0f, 1.0f});
+        }
+    return slopes;
+}
+
 // GL tests of the analysis passes: a quad, and the viewport put back after each test.
 class AnalysisGlTest : public fxtest::GlTest {
 protected:

@@ -6,8 +6,10 @@
 #include "ffgl/gl_objects.h"
 #include "ffgl/program.h"
 #include "ffgl/scoped_bindings.h"
+#include "framework/effect_uniforms.h"
 #include "framework/shader_composer.h"
 #include "support/gl_test.h"
+#include "test_analysis_support.h"
 
 #include <embedded_shaders.h>
 
@@ -52,30 +54,18 @@ ffglex::Texture floatTexture(int width, int height, const std::vector<float>& rg
     return texture;
 }
 
-// The field slopes pass's two results for a w x h RGBA field, worked out on the CPU: the
-// differences across four texels, the field's indices clamped to the edge, with a border
-// of a texel all round; and the uniform that finds a field uv in them.
+// The field slopes pass's two results for a w x h RGBA field, worked out on the CPU, and
+// the uniform that finds a field uv in them, as the framework sends it.
 struct SlopeTextures {
     ffglex::Texture heightAndLuma, mask;
-    Vec4 map;
-    void send(ffglex::Program& program) const { program.setVec4("fieldSlopesMap", map[0], map[1], map[2], map[3]); }
+    fx::Size field;
+    void send(ffglex::Program& program) const { fx::sendFieldSlopesMap(program, field); }
 };
 
 SlopeTextures slopesOf(int w, int h, const std::vector<float>& field) {
-    auto at = [&](int x, int y, int c) {
-        return field[static_cast<size_t>(4 * (std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) + c)];
-    };
-    auto height = [&](int x, int y) { return 0.65f * at(x, y, 2) + 0.35f * at(x, y, 1); };
-    std::vector<float> heightAndLuma, mask;
-    for (int y = -1; y <= h; ++y)
-        for (int x = -1; x <= w; ++x) {
-            heightAndLuma.insert(heightAndLuma.end(), {height(x + 2, y) - height(x - 2, y), height(x, y + 2) - height(x, y - 2),
-                                                       at(x + 2, y, 3) - at(x - 2, y, 3), at(x, y + 2, 3) - at(x, y - 2, 3)});
-            mask.insert(mask.end(), {at(x + 2, y, 0) - at(x - 2, y, 0), at(x, y + 2, 0) - at(x, y - 2, 0), 0.0f, 1.0f});
-        }
-    const float sw = static_cast<float>(w + 2), sh = static_cast<float>(h + 2);
-    return {floatTexture(w + 2, h + 2, heightAndLuma), floatTexture(w + 2, h + 2, mask),
-            Vec4{static_cast<float>(w) / sw, static_cast<float>(h) / sh, 1.0f / sw, 1.0f / sh}};
+    const fxtest::analysis::FieldSlopes slopes = fxtest::analysis::fieldSlopesOf(fxtest::analysis::Image(w, h, field));
+    return {floatTexture(w + 2, h + 2, slopes.heightAndLuma.texels), floatTexture(w + 2, h + 2, slopes.mask.texels),
+            {w, h}};
 }
 
 ffglex::Texture uniformTexture(const Vec4& value) {
