@@ -61,6 +61,7 @@ void BlurSmoothingPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& s
         output_.draw({packed_[2], packed_[3]}, vertical_.program(), quad,
                      {{0, packed_[0].texture()}, {1, packed_[1].texture()}});
     }
+    const ffglex::ScopedSamplerBinding wholeTexels[] = {{0, nearest_.id()}, {1, nearest_.id()}, {2, nearest_.id()}};
     ffglex::Program& program = unpackSmooth_.program();
     program.setFloat("amin", amin);
     program.setFloat("warm", smoothed.warm());

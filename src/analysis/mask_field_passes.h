@@ -67,7 +67,7 @@ private:
     AnalysisProgram horizontal_;
     AnalysisProgram vertical_;
     AnalysisProgram unpackSmooth_;
-    ffglex::Sampler nearest_;  // the blurs read whole texels
+    ffglex::Sampler nearest_;  // for the reads of whole texels
     // Packed small and large blurs after the horizontal pass (0, 1) and the vertical (2, 3).
     ffglex::RenderTarget packed_[4];
     ffglex::MultiTargetPass output_;

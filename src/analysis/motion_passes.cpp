@@ -1,6 +1,7 @@
 #include "analysis/motion_passes.h"
 
 #include "ffgl/pass.h"
+#include "ffgl/scoped_bindings.h"
 
 #include <embedded_shaders.h>
 
@@ -8,17 +9,22 @@ namespace fx::analysis {
 
 std::string maskMotionText() { return withDefines(fx::glsl::mask_field, "#define FX_MOTION_FIELD 1\n"); }
 
-bool MotionFieldPass::compile() { return program_.compile(maskMotionText(), {{"inputTexture", 0}, {"prevTex", 1}}); }
+bool MotionFieldPass::compile() {
+    if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
+    return nearest_.valid() && program_.compile(maskMotionText(), {{"inputTexture", 0}, {"prevTex", 1}});
+}
 
 bool MotionFieldPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& motion, GLuint framePicture,
                           const MaskUniforms& maskUniforms, const MotionFieldUniforms& uniforms,
                           const ffglex::Quad& quad) {
-    if (!program_.valid() || !raw.valid() || !motion.valid()) return false;
+    if (!valid() || !raw.valid() || !motion.valid()) return false;
     ffglex::Program& program = program_.program();
     sendMaskUniforms(program, maskUniforms);
     program.setFloat("sens", uniforms.sens);
     program.setFloat("decay", uniforms.decay);
     program.setFloat("warm", motion.warm());
+    // A whole texel at this texel's centre; the gathers take their 2 x 2 texels either way.
+    const ffglex::ScopedSamplerBinding wholeTexels{1, nearest_.id()};
     if (!output_.draw({raw, motion.older()}, program, quad, {{0, framePicture}, {1, motion.newest().texture()}}))
         return false;
     motion.flip();

@@ -31,8 +31,9 @@ public:
     void release() {
         program_.release();
         output_.release();
+        nearest_.reset();
     }
-    bool valid() const { return program_.valid(); }
+    bool valid() const { return program_.valid() && nearest_.valid(); }
 
     // Reads the frame picture (unit 0) and motion.newest() (unit 1); writes the mask
     // field into `raw` as MaskPass does and the motion field into motion.older(), flips and
@@ -43,6 +44,7 @@ public:
 
 private:
     AnalysisProgram program_;
+    ffglex::Sampler nearest_;  // last frame's field is read at texel centres
     ffglex::MultiTargetPass output_;
 };
 

@@ -52,7 +52,7 @@ bool BodyPhysicsPass::compile() {
                                                        {"flowHighTex", kFlowHighUnit},
                                                        {"traceTex", kTraceUnit}}) &&
            signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
-           windowPass_.compile(bodyPhysicsWindowText(), {{"signalTex", 0}});
+           windowPass_.compile(bodyPhysicsWindowText(), {{"signalTex", 0}, {"signalTexels", 1}});
 }
 
 void BodyPhysicsPass::release() {
@@ -95,7 +95,9 @@ bool BodyPhysicsPass::drawSignal(GLuint maskField, GLuint lastVelocity, GLuint l
     setSignalTexel(window);
     window.setVec2("fieldTexel", uniforms.fieldTexel.x, uniforms.fieldTexel.y);
     window.setFloat("dt", uniforms.dt);
-    return output_.draw({window_[0], window_[1], window_[2]}, window, quad, {{0, signal_.texture()}});
+    const ffglex::ScopedSamplerBinding wholeTexels{1, nearest_.id()};
+    return output_.draw({window_[0], window_[1], window_[2]}, window, quad,
+                        {{0, signal_.texture()}, {1, signal_.texture()}});
 }
 
 bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuint maskField,
@@ -115,6 +117,9 @@ bool BodyPhysicsPass::draw(ffglex::PingPong& physV, ffglex::PingPong& phys, GLui
         return output_.draw({target, phys.older()}, program, quad,
                             {{0, maskField}, {1, lastVelocity}, {2, lastSpring}});
     setSignalTexel(program);
+    // The window pass's results are read at their texel centres: whole texels.
+    const ffglex::ScopedSamplerBinding wholeTexels[] = {
+        {kFlowLowUnit, nearest_.id()}, {kFlowHighUnit, nearest_.id()}, {kTraceUnit, nearest_.id()}};
     return output_.draw({target, phys.older()}, program, quad,
                         {{0, maskField},
                          {1, lastVelocity},

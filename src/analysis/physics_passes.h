@@ -78,7 +78,7 @@ private:
     ffglex::RenderTarget neighbours_;  // velocity and mask, RGBA16F
     ffglex::RenderTarget window_[3];   // flows of sub-texels 0-1 and 2-3, traces; RGBA32F
     ffglex::MultiTargetPass output_;
-    ffglex::Sampler nearest_;  // the signal pass reads whole texels
+    ffglex::Sampler nearest_;  // for the reads of whole texels
 };
 
 // The spring displacement low-passed once per frame for large outputs (nine taps on a

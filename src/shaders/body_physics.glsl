@@ -49,9 +49,10 @@ vec2 signalCentre() { return (gl_FragCoord.xy + float(FX_SIGNAL_PAD)) * signalTe
 vec3 windowFlow() {
     ivec2 texel = ivec2(gl_FragCoord.xy);
     ivec2 r = texel % 6, sub = r / 3;
-    ivec2 block = 3 * (texel / 6) + r % 3;
-    vec4 flows = sub.y == 0 ? texelFetch(flowLowTex, block, 0) : texelFetch(flowHighTex, block, 0);
-    return vec3(sub.x == 0 ? flows.xy : flows.zw, texelFetch(traceTex, block, 0)[sub.x + 2 * sub.y]);
+    // The block's texel centre; the results are read through a nearest-texel sampler.
+    vec2 block = (vec2(3 * (texel / 6) + r % 3) + 0.5) / vec2(textureSize(traceTex, 0));
+    vec4 flows = sub.y == 0 ? texture(flowLowTex, block) : texture(flowHighTex, block);
+    return vec3(sub.x == 0 ? flows.xy : flows.zw, texture(traceTex, block)[sub.x + 2 * sub.y]);
 }
 #else
 // Lucas-Kanade over a 5 x 5 window of taps 1.5 texels apart, spanning +-3 texels: each tap

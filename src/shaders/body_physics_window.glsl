@@ -14,8 +14,9 @@ layout(location = 0) out vec4 flowLow;
 layout(location = 1) out vec4 flowHigh;
 layout(location = 2) out vec4 traceOut;
 
-uniform sampler2D signalTex;  // the signal pass's differences
-uniform vec2 signalTexel;     // one texel of the signal pass's (padded) grid
+uniform sampler2D signalTex;     // the signal pass's differences
+uniform sampler2D signalTexels;  // the same, read through a nearest-texel sampler
+uniform vec2 signalTexel;        // one texel of the signal pass's (padded) grid
 uniform vec2 fieldTexel;
 uniform float dt;
 
@@ -34,8 +35,11 @@ void main() {
     vec2 centre = (base + 0.5 + float(FX_SIGNAL_PAD)) * signalTexel;
     vec3 taps[49];
     for (int n = 0; n < 7; ++n)
-        for (int m = 0; m < 7; ++m)
-            taps[7 * n + m] = texture(signalTex, centre + vec2(float(m - 2), float(n - 2)) * 1.5 * signalTexel).rgb;
+        for (int m = 0; m < 7; ++m) {
+            // Every other tap lies on a whole texel: read unfiltered, which costs less.
+            vec2 at = centre + vec2(float(m - 2), float(n - 2)) * 1.5 * signalTexel;
+            taps[7 * n + m] = (m % 2 == 0 && n % 2 == 0 ? texture(signalTexels, at) : texture(signalTex, at)).rgb;
+        }
     vec3 r0 = solveWindow(windowSums(taps, 0, 0)), r1 = solveWindow(windowSums(taps, 2, 0));
     vec3 r2 = solveWindow(windowSums(taps, 0, 2)), r3 = solveWindow(windowSums(taps, 2, 2));
     flowLow = vec4(r0.xy, r1.xy);

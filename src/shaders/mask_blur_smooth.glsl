@@ -15,11 +15,12 @@ uniform float amin;
 uniform float warm;          // 0 while the history is not trusted yet
 
 void main() {
+    // This frame's values are whole texels, read through a nearest-texel sampler.
     ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 q = ivec2(p.x / 4, p.y);
+    vec2 q = (vec2(p.x / 4, p.y) + 0.5) / vec2(textureSize(smallTex, 0));
     int component = p.x % 4;
-    vec4 m = texelFetch(maskTex, p, 0);
-    vec4 c = vec4(m.r, texelFetch(smallTex, q, 0)[component], texelFetch(largeTex, q, 0)[component], m.a);
+    vec4 m = texture(maskTex, uv);
+    vec4 c = vec4(m.r, texture(smallTex, q)[component], texture(largeTex, q)[component], m.a);
     vec4 previous = texture(prevTex, uv);
     vec4 k = clamp(amin + smoothstep(0.06, 0.35, abs(c - previous)), 0.0, 1.0);
     fragColor = warm > 0.5 ? mix(previous, c, k) : c;
