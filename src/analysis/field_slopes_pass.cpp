@@ -12,9 +12,9 @@ void FieldSlopesPass::release() {
 }
 
 bool FieldSlopesPass::run(const ffglex::RenderTarget& heightAndLuma, const ffglex::RenderTarget& mask,
-                          GLuint maskField, const ffglex::Quad& quad) {
+                          const ffglex::RenderTarget& blurPairs, GLuint maskField, const ffglex::Quad& quad) {
     if (!valid()) return false;
-    return output_.draw({heightAndLuma, mask}, program_.program(), quad, {{0, maskField}});
+    return output_.draw({heightAndLuma, mask, blurPairs}, program_.program(), quad, {{0, maskField}});
 }
 
 }  // namespace fx::analysis

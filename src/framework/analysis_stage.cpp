@@ -98,7 +98,8 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
              analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
 
     if (frame.fieldSlopesUsed)
-        fieldSlopes.run(targets.fieldSlopes, targets.fieldSlopesMask, targets.maskField.newest().texture(), quad);
+        fieldSlopes.run(targets.fieldSlopes, targets.fieldSlopesMask, targets.fieldBlurPairs,
+                        targets.maskField.newest().texture(), quad);
 
     interval.update(frame.hostTime);
 

@@ -210,6 +210,7 @@ void EffectStage::bindMainInputs(const FrameContext& context, const MainOutput& 
     if (frame.fieldSlopesUsed) {
         samplers.bind(kFieldSlopes, targets.fieldSlopes.texture());
         samplers.bind(kFieldSlopesMask, targets.fieldSlopesMask.texture());
+        samplers.bind(kFieldBlurPairs, targets.fieldBlurPairs.texture());
         sendFieldSlopesMap(main, targets.fieldSize);
     }
     if (config.motionReveal && targets.revealField.valid())

@@ -32,6 +32,7 @@ bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, b
 
     fieldSlopes.release();  // made again at the new size when a look needs them
     fieldSlopesMask.release();
+    fieldBlurPairs.release();
     bool ok = maskFieldRaw.create(size.width, size.height, kField) && createPair(maskField, size, kField);
     maskField.restartWarmUp();
 
@@ -52,15 +53,17 @@ bool FrameTargets::allocateFields(Size size, bool motion, bool genericInertia, b
 }
 
 bool FrameTargets::ensureFieldSlopes() {
-    if (fieldSlopes.valid() && fieldSlopesMask.valid()) return true;
-    // Full floats: a difference of two half-float texels is exact in them. A border of a
-    // texel all round.
+    if (fieldSlopes.valid() && fieldSlopesMask.valid() && fieldBlurPairs.valid()) return true;
+    // Full floats: a sum or difference of two half-float texels is exact in them. A border
+    // of a texel all round (of two before the grid for the pairs).
     const Size size = fieldSlopesSize(fieldSize);
     const bool ok = fieldSlopes.create(size.width, size.height, GL_RGBA32F) &&
-                    fieldSlopesMask.create(size.width, size.height, GL_RG32F);
+                    fieldSlopesMask.create(size.width, size.height, GL_RG32F) &&
+                    fieldBlurPairs.create(size.width, size.height, GL_RGBA32F);
     if (!ok) {
         fieldSlopes.release();
         fieldSlopesMask.release();
+        fieldBlurPairs.release();
     }
     return ok;
 }
@@ -125,6 +128,7 @@ void FrameTargets::release() {
     inertiaField.release();
     fieldSlopes.release();
     fieldSlopesMask.release();
+    fieldBlurPairs.release();
     stabTex.release();
     revealField.release();
     echo.release();

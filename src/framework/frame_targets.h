@@ -25,6 +25,7 @@ struct FrameTargets {
     ffglex::RenderTarget inertiaField;
     ffglex::RenderTarget fieldSlopes;      // the 3D looks' field slopes, made on first need
     ffglex::RenderTarget fieldSlopesMask;
+    ffglex::RenderTarget fieldBlurPairs;
     Size fieldSize;
 
     // The stabilised input and the motion history at the stab size.
@@ -55,7 +56,7 @@ struct FrameTargets {
     // motion and physics pairs and restarts their warm-ups. False when a creation failed;
     // `recreated` tells whether anything was made.
     bool allocateFields(Size size, bool motion, bool genericInertia, bool* recreated);
-    // Makes the field slopes targets (fieldSlopesSize) when missing. True when both exist.
+    // Makes the field slopes targets (fieldSlopesSize) when missing. True when all exist.
     bool ensureFieldSlopes();
 
     // Makes the stab pair at this size when needed (releasing the reveal pair with it).

@@ -27,5 +27,6 @@ constexpr FixedSampler kEchoTex[kMaxEchoFrames] = {
 constexpr FixedSampler kInertiaField{15, "inertiaField"};
 constexpr FixedSampler kFieldSlopes{7, "fieldSlopes"};
 constexpr FixedSampler kFieldSlopesMask{13, "fieldSlopesMask"};
+constexpr FixedSampler kFieldBlurPairs{14, "fieldBlurPairs"};
 
 }  // namespace fx

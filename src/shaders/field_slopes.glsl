@@ -8,9 +8,15 @@
 // as the two field reads did; only the field texels themselves are clamped to the edge.
 // Output 0: the height's slopes (x, y; height = 0.65 b + 0.35 g) and the luma's (z, w: a).
 // Output 1: the mask's slopes (x, y: r), 0, 1.
+// Output 2: the large blur's (b) sums and differences of texels three apart, for the
+// studio look's tube, which reads the blur 1.5 texels either side of a pixel in x and in
+// y: x + 3 and x in r (sum) and g (difference), y + 3 and y in b and a. Its texel q holds
+// field texel q - 2 (a border of two before the grid, none after): a filtered read of it
+// half a texel before the slopes' gives both x reads at once, and likewise in y.
 in vec2 uv;
 layout(location = 0) out vec4 heightAndLuma;
 layout(location = 1) out vec4 mask;
+layout(location = 2) out vec4 blurPairs;
 
 uniform sampler2D fieldTex;  // the smoothed mask field
 
@@ -29,4 +35,7 @@ void main() {
     heightAndLuma = vec4(dot(x1.bg, heightOf) - dot(x0.bg, heightOf), dot(y1.bg, heightOf) - dot(y0.bg, heightOf),
                          x1.a - x0.a, y1.a - y0.a);
     mask = vec4(x1.r - x0.r, y1.r - y0.r, 0.0, 1.0);
+    ivec2 q = p - 1;
+    float b = texelAt(q).b, bx = texelAt(q + ivec2(3, 0)).b, by = texelAt(q + ivec2(0, 3)).b;
+    blurPairs = vec4(bx + b, bx - b, by + b, by - b);
 }

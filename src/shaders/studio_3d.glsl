@@ -2,6 +2,17 @@
 // ---- Studio 3D: a full studio look on premultiplied output, with a glossy tube of the
 // effect's own colour along the silhouette and a drop shadow.
 
+// The large blur (b) of the mask field 1.5 texels either side of uv, as sums and
+// differences of the two reads: x (sum, difference of after and before), then y. One
+// filtered read of the field slopes pass's pairs per axis, where it took two of the field.
+uniform sampler2D fieldBlurPairs;
+vec4 fxBlurPairs(vec2 uv) {
+    vec2 p = clamp(uv, 0.0, 1.0) * fieldSlopesMap.xy + fieldSlopesMap.zw;
+    vec2 x = texture(fieldBlurPairs, p + vec2(-0.5, 1.0) * fieldSlopesMap.zw).rg;
+    vec2 y = texture(fieldBlurPairs, p + vec2(1.0, -0.5) * fieldSlopesMap.zw).ba;
+    return vec4(x, y);
+}
+
 // Premultiplied colour of a tube that follows the contour where the large blur of the
 // mask equals 0.5 + 0.2 inset.
 vec4 rimTube3(vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, float inset, float lumpy) {
@@ -15,9 +26,10 @@ vec4 rimTube3(vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, floa
     float w = 1.0 - abs(field(uv).b - cb) / hw + nz;
     if (w <= 0.0) return vec4(0.0);
 
-    vec2 e = fieldTexel * 1.5;
-    float wx = abs(field(uv + vec2(e.x, 0.0)).b - cb) - abs(field(uv - vec2(e.x, 0.0)).b - cb);
-    float wy = abs(field(uv + vec2(0.0, e.y)).b - cb) - abs(field(uv - vec2(0.0, e.y)).b - cb);
+    vec4 pairs = fxBlurPairs(uv);
+    vec2 after = 0.5 * (pairs.xz + pairs.yw), before = 0.5 * (pairs.xz - pairs.yw);
+    float wx = abs(after.x - cb) - abs(before.x - cb);
+    float wy = abs(after.y - cb) - abs(before.y - cb);
     float prof = sqrt(clamp(w, 0.0, 1.0));
     vec3 N = normalize(vec3(vec2(wx, wy) / hw * 5.0 / max(prof, 0.2) + vec2(nz, nz) * 0.6, 1.0));
 
@@ -67,7 +79,7 @@ vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow) {
     vec4 r = vec4(mix(c, lit, clamp(relief * 1.1, 0.0, 1.0)) * fx.a, fx.a);
 
     // Edge tube of the effect's own material, tinted from just inside the outline.
-    vec2 g = fieldGrad(uv, 2);
+    vec2 g = fxBlurPairs(uv).yw / (3.0 * fieldTexel);  // the slope fieldGrad(uv, 2) gives
     vec2 inw = length(g) > 1e-3 ? normalize(g) * 0.015 : vec2(0.0);
     vec4 s4 = srcPM(uv + inw);
     vec3 tint = fx.a > 0.25 ? c : (s4.a > 1e-3 ? s4.rgb / s4.a : vec3(0.6));

@@ -47,6 +47,7 @@ const OptionalUniform kComposedOptional[] = {
     {"physField", "a shared field; only the pre pass and the scatter variant beyond the table push embers by it"},
     {"inputTexture", "the scatter stages draw records from the table and read no picture"},
     {"fieldSlopesMask", "the mask's slopes light the volume look alone; with only the studio look on none reads them"},
+    {"fieldBlurPairs", "the blur's pairs shape the studio look's tube alone; with only the volume look on none reads them"},
     {"maxUV", "the scatter stages draw records from the table and read no picture"},
     {"resolution", "the main program reads the embers, already placed, at its own uv; only some looks read it"},
     {"time", "the main program reads the scattered embers, already aged; only some looks read it"},

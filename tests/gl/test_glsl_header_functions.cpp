@@ -41,6 +41,7 @@ struct Binding {
 constexpr GLuint kInputUnit = 13;
 constexpr GLuint kSlopesUnit = 7;  // the field slopes pass's two results
 constexpr GLuint kSlopesMaskUnit = 14;
+constexpr GLuint kBlurPairsUnit = 15;  // the large blur's pairs, for the studio look's tube
 
 // RGBA32F texture, clamp to edge, with the given filter.
 ffglex::Texture floatTexture(int width, int height, const std::vector<float>& rgba, GLint filter = GL_LINEAR) {
@@ -119,6 +120,7 @@ protected:
         program.setInt("inputTexture", static_cast<int>(kInputUnit));
         program.setInt("fieldSlopes", static_cast<int>(kSlopesUnit));
         program.setInt("fieldSlopesMask", static_cast<int>(kSlopesMaskUnit));
+        program.setInt("fieldBlurPairs", static_cast<int>(kBlurPairsUnit));
         if (uniforms) uniforms(program);
 
         std::vector<std::unique_ptr<ffglex::Scoped2DTextureBinding>> bound;
@@ -465,17 +467,19 @@ TEST_F(GlslFunctionTest, Studio3DIdentities) {
         {{kInputUnit, input.id()}, {1, full.id()}, {5, still.id()}});
 
     // A tube on its contour (b = 0.5 everywhere, no lumps) faces the viewer: N = (0, 0, 1).
+    // The blur's pairs of that field: sums 1, differences 0.
     const ffglex::Texture contour = uniformTexture({1, 1, 0.5f, 0});
+    const ffglex::Texture contourPairs = uniformTexture({1, 0, 1, 0});
     const double lz = 0.7 / std::sqrt(0.4 * 0.4 + 0.6 * 0.6 + 0.7 * 0.7);  // Ld.z
     const float lit = static_cast<float>(lz * (0.45 + 0.7 * lz));             // c1 = red, c0 = black
     const float highlight = static_cast<float>(std::pow(lz, 20.0) * 0.4);     // hi = blue, gloss 0
     const ffglex::Texture empty = uniformTexture({0, 0, 0, 0});
     check({{"tube on its contour", "rimTube3(vec2(0.5), 1.0, vec3(0.0), vec3(1.0, 0.0, 0.0), vec3(0.0, 0.0, 1.0), 0.0, 0.0, 0.0)",
             v4(lit, 0, highlight, 1), 1e-5f}},
-          {{1, contour.id()}});
+          {{1, contour.id()}, {kBlurPairsUnit, contourPairs.id()}});
     check({{"tube far from its contour", "rimTube3(vec2(0.5), 1.0, vec3(0.2), vec3(0.8), vec3(1.0), 0.5, 0.0, 1.0)",
             v4(0, 0, 0, 0), 0}},
-          {{1, empty.id()}});
+          {{1, empty.id()}, {kBlurPairsUnit, empty.id()}});
 }
 
 TEST_F(GlslFunctionTest, BrandKitIsSilentWithItsZeroDefaults) {
