@@ -26,7 +26,8 @@ constexpr int kMaxFieldHeight = 854;
 // Field grid height for the host viewport the SDK recorded, at most kMaxFieldHeight.
 int fieldHeightFor(int viewportWidth, int viewportHeight);
 
-// The field slopes targets: the field grid with a border of one texel all round.
+// The field slopes targets: the field grid and two texels more on each axis (a border of
+// one texel all round; the blur pairs put both before the grid).
 inline Size fieldSlopesSize(Size field) { return {field.width + 2, field.height + 2}; }
 
 // Render scale for a "Render_Scale" option index (rounded value); a missing parameter or
