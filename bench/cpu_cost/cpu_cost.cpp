@@ -312,10 +312,19 @@ void printSplit(const Options& options, fxhost::GlContext& context) {
     fs::remove(copy);
 }
 
-// The processor (its name, family and model, as /proc/cpuinfo gives them) and how many
-// threads it runs. The ratios depend on it: shading and filtering cost more, next to a
-// copy, on some processors than on others, so figures from different machines do not
-// compare.
+// The software renderer's thread setting. Every pass wakes each of the renderer's threads
+// and waits for all of them, so the effect's many small passes cost more CPU with more
+// threads, next to the pass-through's single one: the ratios move with it.
+std::string rendererThreads() {
+    const char* value = std::getenv("LP_NUM_THREADS");
+    return value && *value ? std::string("LP_NUM_THREADS=") + value
+                           : std::string("LP_NUM_THREADS unset (llvmpipe: one thread per core, up to its limit)");
+}
+
+// The processor (its name, family and model, as /proc/cpuinfo gives them), how many
+// threads it runs and the renderer's thread setting. The ratios depend on them: shading
+// and filtering cost more, next to a copy, on some processors than on others, so figures
+// from different machines do not compare.
 std::string machineDescription() {
     std::map<std::string, std::string> fields{{"model name", "unknown processor"}, {"cpu family", "?"}, {"model", "?"}};
     std::ifstream info("/proc/cpuinfo");
@@ -327,7 +336,7 @@ std::string machineDescription() {
         if (fields.count(key) && value != std::string::npos) fields[key] = line.substr(value);
     }
     return fields["model name"] + " (family " + fields["cpu family"] + ", model " + fields["model"] + "), " +
-           std::to_string(std::thread::hardware_concurrency()) + " hardware threads";
+           std::to_string(std::thread::hardware_concurrency()) + " hardware threads; " + rendererThreads();
 }
 
 }  // namespace
