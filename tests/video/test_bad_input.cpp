@@ -36,8 +36,11 @@ const std::string kTestPlugin = (fs::path(FX_HOST_PATH).parent_path() / "fxhost_
 constexpr int kW = 32, kH = 24, kFrames = 25;
 // The guards every run gets: above what these small renders need (they run within 1 GB of
 // address space, mostly the GL driver's), far below what the faults took (4 to 10 GB).
-// AddressSanitizer reserves terabytes of address space up front: under it only the time
-// limit guards.
+// The C library reserves 64 MB of address space for each thread's heap, up to eight heaps a
+// core, and the software renderer starts a thread per core: two heaps keep the address
+// space a measure of the memory used on any number of cores (with 15 cores the renderer
+// failed inside 1.5 GB otherwise). AddressSanitizer reserves terabytes of address space up
+// front: under it only the time limit guards.
 #if defined(__SANITIZE_ADDRESS__)
 #define FX_TEST_ASAN 1
 #elif defined(__has_feature)
@@ -48,7 +51,7 @@ constexpr int kW = 32, kH = 24, kFrames = 25;
 #ifdef FX_TEST_ASAN
 constexpr const char* kLimits = "exec timeout 120 ";
 #else
-constexpr const char* kLimits = "ulimit -v 1500000; exec timeout 60 ";
+constexpr const char* kLimits = "ulimit -v 1500000; MALLOC_ARENA_MAX=2 exec timeout 60 ";
 #endif
 
 std::string fileText(const std::string& path) {
