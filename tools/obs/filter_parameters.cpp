@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ffgl/abi.h"
-#include "obs/opaque_defaults.h"
+#include "fxhost/plugin/opaque_defaults.h"
 
 namespace fxobs {
 namespace {
@@ -32,7 +32,7 @@ std::string labelOf(const fxhost::ParameterInfo& p) {
 }
 
 float defaultOf(const fxhost::ParameterInfo& p) {
-    for (const DefaultOverride& o : kOpaqueSourceDefaults)
+    for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
         if (fxhost::sameName(o.parameter, p.name)) return std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
     return p.defaultValue;
 }
