@@ -4,6 +4,7 @@
 # the Windows checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-commit-subjects.sh
 scripts/install-deps.sh
 scripts/build.sh
 build_dir="${FX_BUILD_DIR:-build}"
