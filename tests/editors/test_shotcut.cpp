@@ -175,13 +175,18 @@ TEST_F(ShotcutTest, ReadsTheDescriptionAndAddsTheFilterWithItsDefaults) {
     EXPECT_NE(log.find("added filter \"Zod ZirEvarodive\""), std::string::npos) << log;
     EXPECT_EQ(log.find("filters/zir_evarodive/"), std::string::npos) << log;
 
-    // ui.qml set every parameter to its default, by name, when the filter was added.
+    // ui.qml set every parameter by name when the filter was added: the plug-in's defaults,
+    // but for an opaque clip embers only where it moves (Body_Emit 0) over the picture
+    // undimmed (Keep 1).
+    const std::map<std::string, double> opaqueStart = {{"Body_Emit", 0.0}, {"Keep", 1.0}};
     const std::map<std::string, std::string> saved = filterProperties(fileText(projectFile), "frei0r.zir_evarodive");
     ASSERT_FALSE(saved.empty()) << fileText(projectFile);
     for (const fxbridge::BridgeParameter& p : parameters_) {
         const auto value = saved.find(p.ffgl.name);
         ASSERT_NE(value, saved.end()) << p.ffgl.name;
-        EXPECT_NEAR(std::atof(value->second.c_str()), p.defaultValue, 1e-5) << p.ffgl.name;
+        const auto start = opaqueStart.find(p.ffgl.name);
+        const double expected = start != opaqueStart.end() ? start->second : p.defaultValue;
+        EXPECT_NEAR(std::atof(value->second.c_str()), expected, 1e-5) << p.ffgl.name;
     }
 }
 
