@@ -247,7 +247,14 @@ TEST_F(ObsFilterTest, ValuesTypedIntoTheFiltersWindowAreKeptAsTyped) {
     ASSERT_TRUE(socket.identified());
     const std::string opened = socket.request("OpenInputFiltersDialog", R"({"inputName":"A"})");
     ASSERT_TRUE(ObsWebSocket::succeeded(opened)) << opened;
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    bool shown = false;
+    for (int wait = 0; wait < 40 && !shown; ++wait) {
+        shown = runProgram("env", {"DISPLAY=" + obs.display(), "xdotool", "search", "--onlyvisible", "--name",
+                                   "Filters for 'A'"}).status == 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(shown) << "no filters window";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // its properties filled in
     for (const auto& box : boxes) {
         const ProgramRun typed = runProgram(
             "env", {"DISPLAY=" + obs.display(), "xdotool", "mousemove", std::to_string(box.x), std::to_string(box.y),
