@@ -22,7 +22,20 @@ for _ in $(seq 120); do
 done
 grep -qF -- "Info   ] <MainWindow::open> \"$project\"" "$output" ||
   { echo "shotcut_preview: Shotcut did not open $project" >&2; exit 1; }
-# The player draws the first frame after the project is open; the effect's first frame
-# comes from the module's GL thread.
-sleep 8
-ffmpeg -v error -nostdin -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 "$picture"
+# The player draws the first frame after the project is open (the effect's from the module's
+# GL thread), then stays on it: the picture is taken when two taken 2 s apart, at least 6 s
+# after the opening, are the same.
+shot() {
+  ffmpeg -v error -nostdin -y -f x11grab -draw_mouse 0 -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 -f image2 \
+    -c:v png "$1"
+}
+sleep 4
+shot "$picture.before"
+for _ in $(seq 20); do
+  sleep 2
+  shot "$picture"
+  cmp -s "$picture" "$picture.before" && { rm -f "$picture.before"; exit 0; }
+  mv -f "$picture" "$picture.before"
+done
+echo "shotcut_preview: the screen did not settle" >&2
+exit 1
