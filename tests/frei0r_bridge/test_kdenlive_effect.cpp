@@ -65,6 +65,8 @@ fxhost::PluginDescription effectLikeDescription() {
         ranged("Size", 1, 8, 2.5f),
         ranged("Life", 0.5f, 6, 2),
         ranged("Drift", 0, 2, 0.4f),
+        ranged("Body_Emit", 0, 1, 0.35f),
+        ranged("Keep", 0, 1, 0.25f),
         ranged("Motion_Decay", 0, 0.99f, 0.94f),
         ranged("Inertia", 0, 2, 1),
         toggle("Collide", 1),
@@ -101,15 +103,25 @@ TEST(Frei0rKdenliveEffect, DescribesSlidersAndListsAsTheModuleTakesThem) {
     for (const char* line : expected) EXPECT_NE(xml.find(line), std::string::npos) << line << "\nin\n" << xml;
 }
 
+// An editor's clip is opaque: the effect starts with embers only where the picture moves
+// and the picture undimmed. Every other parameter starts at the plug-in's default.
+float startingValue(const fxhost::ParameterInfo& p) {
+    if (p.name == "Body_Emit") return 0;
+    if (p.name == "Keep") return 1;
+    return p.defaultValue;
+}
+
 // Kdenlive shows default * factor and gives MLT the default as it is: MLT must get the
-// module's own default (0..1), and the slider must show the plug-in's default in its units.
-TEST(Frei0rKdenliveEffect, DefaultsAreTheModulesAsKdenliveReadsThem) {
+// module's value (0..1) of the starting value, and the slider must show that in its units.
+TEST(Frei0rKdenliveEffect, DefaultsAreTheStartingValuesAsKdenliveReadsThem) {
     const fxhost::PluginDescription description = effectLikeDescription();
     const std::vector<fxbridge::BridgeParameter> bridge = fxbridge::bridgeParameters(description);
     const std::vector<KdenliveParameter> xml = kdenliveParameters(fxbridge::kdenliveEffect(description, kTag));
     ASSERT_EQ(xml.size(), bridge.size());
     for (std::size_t i = 0; i < bridge.size(); ++i) {
         const fxhost::ParameterInfo& ffgl = bridge[i].ffgl;
+        const float start = startingValue(ffgl);
+        const double startUnit = fxbridge::frei0rValue(ffgl, start);
         const KdenliveParameter& p = xml[i];
         SCOPED_TRACE(ffgl.name);
         ASSERT_EQ(p["name"], ffgl.name);
@@ -118,21 +130,31 @@ TEST(Frei0rKdenliveEffect, DefaultsAreTheModulesAsKdenliveReadsThem) {
             const auto chosen = std::find(values.begin(), values.end(), p["default"]);
             ASSERT_NE(chosen, values.end()) << "default " << p["default"] << " is none of " << p["paramlist"];
             const auto k = static_cast<std::size_t>(chosen - values.begin());
-            EXPECT_EQ(splitText(p.listLabels, ',').at(k), ffgl.elements.at(static_cast<std::size_t>(ffgl.defaultValue)).label);
-            EXPECT_NEAR(std::strtod(p["default"].c_str(), nullptr), bridge[i].defaultValue, 1e-6);
+            EXPECT_EQ(splitText(p.listLabels, ',').at(k), ffgl.elements.at(static_cast<std::size_t>(start)).label);
+            EXPECT_NEAR(std::strtod(p["default"].c_str(), nullptr), startUnit, 1e-6);
             continue;
         }
         const double mltValue = std::strtod(p["default"].c_str(), nullptr);
         const double factor = std::strtod(p["factor"].c_str(), nullptr);
         const double shown = mltValue * factor;
-        EXPECT_NEAR(mltValue, bridge[i].defaultValue, 1e-6) << "MLT's value, the module's default";
-        EXPECT_EQ(fxbridge::ffglValue(ffgl, mltValue), ffgl.defaultValue) << "what the plug-in then gets";
+        EXPECT_NEAR(mltValue, startUnit, 1e-6) << "MLT's value of the starting value";
+        EXPECT_EQ(fxbridge::ffglValue(ffgl, mltValue), start) << "what the plug-in then gets";
         const bool ownUnits = ffgl.min == 0;
-        const double expectedShown = ownUnits ? ffgl.defaultValue : 100.0 * (ffgl.defaultValue - ffgl.min) / (ffgl.max - ffgl.min);
+        const double expectedShown = ownUnits ? start : 100.0 * (start - ffgl.min) / (ffgl.max - ffgl.min);
         EXPECT_NEAR(shown, expectedShown, 0.0005) << "shown, to the three decimals Kdenlive shows";
         EXPECT_GE(shown, std::strtod(p["min"].c_str(), nullptr));
         EXPECT_LE(shown, std::strtod(p["max"].c_str(), nullptr));
     }
+}
+
+// A starting value outside a parameter's range starts it at the nearest end.
+TEST(Frei0rKdenliveEffect, StartingValuesStayWithinTheRange) {
+    fxhost::PluginDescription description;
+    description.parameters = {ranged("Keep", 0, 0.8f, 0.25f), ranged("Body_Emit", 0.2f, 1, 0.35f)};
+    const std::vector<KdenliveParameter> xml = kdenliveParameters(fxbridge::kdenliveEffect(description, kTag));
+    ASSERT_EQ(xml.size(), 2u);
+    EXPECT_EQ(xml[0]["default"], "1") << "Keep at the top of 0 to 0.8";
+    EXPECT_EQ(xml[1]["default"], "0") << "Body_Emit at the bottom of 0.2 to 1";
 }
 
 // How Kdenlive's own frei0r descriptions are written.

@@ -1,7 +1,7 @@
 // The Shotcut filter description: the Metadata object names the service and the sliders
 // that take keyframes; the panel has a slider in the parameter's own units per ranged
-// parameter, a combo box per option list and a check box per switch, each with the
-// plug-in's default as the module takes it, and text that cannot break the QML.
+// parameter, a combo box per option list and a check box per switch, each with its
+// starting value as the module takes it, and text that cannot break the QML.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,17 @@ fxhost::PluginDescription fixture() {
     show.name = "Show";
     show.type = ffgl::kTypeBoolean;
     show.defaultValue = 1;
-    description.parameters = {life, scope, show};
+    fxhost::ParameterInfo keep;
+    keep.name = "Keep";
+    keep.type = ffgl::kTypeStandard;
+    keep.min = 0;
+    keep.max = 2;
+    keep.defaultValue = 0.5f;
+    fxhost::ParameterInfo bodyEmit = keep;
+    bodyEmit.name = "Body_Emit";
+    bodyEmit.max = 1;
+    bodyEmit.defaultValue = 0.35f;
+    description.parameters = {life, scope, show, keep, bodyEmit};
     return description;
 }
 
@@ -70,7 +80,7 @@ TEST(Frei0rShotcutFilter, MetadataNamesTheServiceAndTheKeyframedSliders) {
                                "keywords: \"Zod ZirEvarodive Embers \\\"glow\\\" \\\\ on\"\n",
                                "mlt_service: \"frei0r.zir_evarodive\"\n",
                                "qml: \"ui.qml\"\n",
-                               "simpleProperties: [\"Life_Span\"]\n",
+                               "simpleProperties: [\"Life_Span\", \"Keep\", \"Body_Emit\"]\n",
                                "name: \"Life Span\"\n                property: \"Life_Span\"\n",
                            });
     // Lists and switches take no keyframes.
@@ -100,10 +110,24 @@ TEST(Frei0rShotcutFilter, ControlsShowOwnUnitsAndSetTheModulesValuesByName) {
                              "filter.set(\"Show\", 1);",
                              "onClicked: filter.set(\"Show\", checked ? 1 : 0)\n",
                              "checkBox2.checked = filter.getDouble(\"Show\") >= 0.5;",
-                             "parameters: [\"Life_Span\", \"Scope\", \"Show\"]\n",
-                             "keyframableParameters: [\"Life_Span\"]\n",
+                             "parameters: [\"Life_Span\", \"Scope\", \"Show\", \"Keep\", \"Body_Emit\"]\n",
+                             "keyframableParameters: [\"Life_Span\", \"Keep\", \"Body_Emit\"]\n",
                          });
     EXPECT_TRUE(balanced(filter.ui)) << filter.ui;
+}
+
+// An editor's clip is opaque: Keep starts at 1 (the picture undimmed) and Body_Emit at 0
+// (embers only where the picture moves), when added and when reset; the start values of
+// the simple keyframes too.
+TEST(Frei0rShotcutFilter, StartsAtTheOpaqueSourceValues) {
+    const fxbridge::ShotcutFilter filter = fxbridge::shotcutFilter(fixture(), "frei0r.zir_evarodive");
+    expectAll(filter.ui, {
+                             "filter.set(\"Keep\", 0.5);",
+                             "onClicked: slider3.value = 1\n",
+                             "filter.set(\"Body_Emit\", 0);",
+                             "onClicked: slider4.value = 0\n",
+                             "startValues: [0.25, 0.5, 0]\n",
+                         });
 }
 
 TEST(Frei0rShotcutFilter, StringsAreEscapedForQml) {

@@ -175,6 +175,8 @@ public:
                             environment, logPath());
     }
 
+    // OBS's X display, for xdotool.
+    const std::string& display() const { return display_.name(); }
     std::string logPath() const { return folder_ + "/obs.log"; }
     std::string log() const { return fileText(logPath()); }
     std::string recording() const { return folder_ + "/recording.mkv"; }

@@ -1,6 +1,7 @@
 // The plug-in's parameters as OBS controls and settings, from a description alone (libobs's
-// settings objects; no OBS running): which control each kind gets, the defaults with the
-// module's own for opaque sources, and the FFGL values read back from any setting.
+// settings objects; no OBS running): which control each kind gets, the sliders' steps, the
+// defaults with the module's own for opaque sources, and the FFGL values read back from any
+// setting.
 #include <gtest/gtest.h>
 
 #include <obs-module.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ffgl/abi.h"
+#include "fxhost/plugin/plugin.h"
 #include "obs/filter_parameters.h"
 
 namespace {
@@ -86,6 +88,73 @@ TEST(FilterParameters, PropertiesSpanEachParameterAndListTheLabels) {
     EXPECT_EQ(obs_property_get_type(obs_properties_get(properties, "Burst")), OBS_PROPERTY_BUTTON);
     EXPECT_EQ(obs_properties_get(properties, "Caption"), nullptr);
     obs_properties_destroy(properties);
+}
+
+// A slider's step, as OBS gives it.
+double stepOf(const fxobs::FilterParameter& p) {
+    obs_properties_t* properties = obs_properties_create();
+    fxobs::addProperties(properties, {p}, nullptr, nullptr);
+    const double step = obs_property_float_step(obs_properties_get(properties, p.ffgl.name.c_str()));
+    obs_properties_destroy(properties);
+    return step;
+}
+
+// OBS snaps a typed value to the slider's grid min + k * step.
+double snapped(const fxobs::FilterParameter& p, double value) {
+    const double step = stepOf(p);
+    return p.ffgl.min + std::round((value - p.ffgl.min) / step) * step;
+}
+
+bool isPowerOfTen(double step) {
+    const double exponent = std::round(std::log10(step));
+    return std::fabs(step - std::pow(10.0, exponent)) <= 1e-12 * step;
+}
+
+TEST(FilterParameters, SliderStepsAreDecimalAndHoldTheDefault) {
+    const struct {
+        float min, max, defaultValue;
+        double step;
+        const char* what;
+    } cases[] = {
+        {0, 1, 0.35f, 0.001, "a range of 1"},
+        {1, 8, 2.5f, 0.001, "7: 0.007 put 2.5 off the grid"},
+        {0, 0.99f, 0.94f, 0.001, "0.99: 0.00099 put 0.94 off the grid"},
+        {0.5f, 6, 2, 0.001, "from 0.5"},
+        {0, 100, 50, 0.1, "a wide range"},
+        {0, 10000, 3, 0.1, "no coarser than 0.1"},
+        {0, 1, 0.12345f, 0.00001, "a default of five decimals"},
+        {0.0005f, 1, 0.5f, 0.0001, "a start of four decimals"},
+        {0, 1, 1.0f / 3, 1e-6, "no decimal step holds a third: the finest"},
+        {0, 0, 0, 0.001, "an empty range"},
+    };
+    for (const auto& c : cases) {
+        fxobs::FilterParameter p;
+        p.ffgl = parameter(0, "P", ffgl::kTypeStandard, c.defaultValue, c.min, c.max);
+        p.defaultValue = c.defaultValue;
+        EXPECT_NEAR(stepOf(p), c.step, c.step * 1e-9) << c.what;
+    }
+}
+
+// Every slider of the plug-in keeps its defaults and every multiple of 0.1 in its range as
+// typed ("Size" 2.5 came out as 2.498 with a step of 0.007).
+TEST(FilterParameters, EverySliderOfThePluginKeepsItsDefaultsAndTenths) {
+    const fxhost::Plugin library(FX_PLUGIN_PATH);
+    const std::vector<fxobs::FilterParameter> parameters = fxobs::filterParameters(fxhost::queryDescription(library));
+    int sliders = 0;
+    for (const fxobs::FilterParameter& p : parameters) {
+        if (p.control != fxobs::Control::Slider) continue;
+        ++sliders;
+        SCOPED_TRACE(p.ffgl.name);
+        const double step = stepOf(p), span = static_cast<double>(p.ffgl.max) - p.ffgl.min;
+        EXPECT_TRUE(isPowerOfTen(step)) << step;
+        EXPECT_GE(span / step, 500) << "a slider of too few steps";
+        std::vector<double> typed = {p.ffgl.defaultValue, p.defaultValue};
+        for (int k = static_cast<int>(std::ceil(p.ffgl.min * 10 - 1e-6)); k <= std::floor(p.ffgl.max * 10 + 1e-6); ++k)
+            typed.push_back(k / 10.0);
+        for (const double value : typed)
+            EXPECT_NEAR(snapped(p, value), value, 1e-6) << "typed " << value << ", step " << step;
+    }
+    EXPECT_GE(sliders, 15);
 }
 
 TEST(FilterParameters, DefaultsAreThePluginsExceptTheOpaqueSourceTableWithinRange) {

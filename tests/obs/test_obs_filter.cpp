@@ -1,7 +1,7 @@
 // The filter in OBS Studio itself (Debian's obs, headless under Xvfb): drawing in OBS's own
 // OpenGL context among OBS's drawing, each filter its own effect, settings from the scene
-// collection and from the websocket, the picture passed through when the plug-in cannot
-// be used, and the same pictures as ffgl_host.
+// collection, from the websocket and typed into its window, the picture passed through
+// when the plug-in cannot be used, and the same pictures as ffgl_host.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -214,6 +216,59 @@ TEST_F(ObsFilterTest, ASavedSettingAndOneChangedWhileOBSRunsTakeEffect) {
     EXPECT_LT(nearestFrameDifference(saved, framesA_), 3.0);
     EXPECT_LT(emberPixels(saved), 20);
     EXPECT_GT(emberPixels(changed), 300);
+}
+
+// The number a setting holds in a GetSourceFilter response (NaN when it holds none).
+double filterSetting(const std::string& response, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = response.find(key);
+    return at == std::string::npos ? std::nan("") : std::strtod(response.c_str() + at + key.size(), nullptr);
+}
+
+// A user types into the sliders' number boxes in the filter's window, replacing the digits
+// after the point ("2.500" to "2.3"). OBS snaps a typed value to the slider's steps: with a
+// step of a thousandth of the range, "Size" 2.3 became 2.302 and "Life" 2.3 became 2.299.
+// The window is opened through the websocket; its boxes sit where OBS 29 lays them out on
+// this display.
+TEST_F(ObsFilterTest, ValuesTypedIntoTheFiltersWindowAreKeptAsTyped) {
+    ObsSettings settings;
+    settings.websocketPort = freePort();
+    settings.sceneCollection = sceneCollection({{"A", clipA_, 0, "{}"}});
+    settings.canvasWidth = kClipWidth;
+    const struct {
+        const char* name;
+        int x, y;  // the parameter's number box
+        const char* typed;
+        double kept;
+    } boxes[] = {{"Size", 880, 404, "3", 2.3}, {"Life", 880, 449, "3", 2.3}};
+    ObsSession obs(folder_.path().string(), settings);
+    ASSERT_TRUE(obs.waitForRecording()) << obs.log();
+    ObsWebSocket socket(settings.websocketPort, 15);
+    ASSERT_TRUE(socket.identified());
+    const std::string opened = socket.request("OpenInputFiltersDialog", R"({"inputName":"A"})");
+    ASSERT_TRUE(ObsWebSocket::succeeded(opened)) << opened;
+    bool shown = false;
+    for (int wait = 0; wait < 40 && !shown; ++wait) {
+        shown = runProgram("env", {"DISPLAY=" + obs.display(), "xdotool", "search", "--onlyvisible", "--name",
+                                   "Filters for 'A'"}).status == 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(shown) << "no filters window";
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // its properties filled in
+    for (const auto& box : boxes) {
+        const ProgramRun typed = runProgram(
+            "env", {"DISPLAY=" + obs.display(), "xdotool", "mousemove", std::to_string(box.x), std::to_string(box.y),
+                    "click", "1", "sleep", "0.3", "key", "End", "shift+Left", "shift+Left", "shift+Left", "sleep",
+                    "0.3", "type", "--delay", "150", box.typed,
+                    "sleep", "0.3", "key", "Tab", "sleep", "0.5"});
+        EXPECT_EQ(typed.status, 0) << typed.output;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string filter = socket.request(
+        "GetSourceFilter", std::string(R"({"sourceName":"A","filterName":")") + kFilterName + R"("})");
+    ASSERT_TRUE(ObsWebSocket::succeeded(filter)) << filter;
+    for (const auto& box : boxes) EXPECT_NEAR(filterSetting(filter, box.name), box.kept, 1e-9) << box.name << " in " << filter;
+    obs.stop();
 }
 
 TEST_F(ObsFilterTest, WithoutUsableOpenGLTheFilterPassesThePictureThroughAndSaysSoOnce) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "frei0r/editor_defaults.h"
 #include "frei0r/effect_summary.h"
 #include "frei0r/parameter_map.h"
 
@@ -86,7 +87,7 @@ std::string kdenliveEffect(const fxhost::PluginDescription& description, const s
         << "  <name>" << escaped(description.name) << "</name>\n"
         << "  <description>" << escaped(effectSummary(description)) << "</description>\n"
         << "  <author>" << escaped(description.about) << "</author>\n";
-    for (const BridgeParameter& p : bridgeParameters(description)) {
+    for (const BridgeParameter& p : bridgeParameters(withOpaqueSourceDefaults(description))) {
         if (!p.ffgl.elements.empty())
             writeList(out, p);
         else

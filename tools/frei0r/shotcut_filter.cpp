@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ffgl/abi.h"
+#include "frei0r/editor_defaults.h"
 #include "frei0r/parameter_map.h"
 
 namespace fxbridge {
@@ -21,7 +22,7 @@ struct Control {
     std::string label;
     double low = 0, high = 1;  // a slider's own units, spread over 0..1
     int decimals = 3;
-    double unitDefault = 0;  // the plug-in's default in 0..1
+    double unitDefault = 0;  // the starting value in 0..1
     std::vector<std::string> choices;
 };
 
@@ -372,7 +373,7 @@ std::string qmlString(const std::string& text) {
 
 ShotcutFilter shotcutFilter(const fxhost::PluginDescription& description, const std::string& service) {
     std::vector<Control> controls;
-    for (const BridgeParameter& p : bridgeParameters(description)) controls.push_back(controlOf(p));
+    for (const BridgeParameter& p : bridgeParameters(withOpaqueSourceDefaults(description))) controls.push_back(controlOf(p));
     return {metaQml(description, service, controls), uiQml(controls)};
 }
 

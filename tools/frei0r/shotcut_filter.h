@@ -3,7 +3,8 @@
 // Metadata object: name, MLT service, the sliders that take keyframes) and ui.qml (the
 // controls). Written from the plug-in's description, with the bridge's parameter mapping:
 // sliders in the parameters' own units, option lists as combo boxes, switches as check
-// boxes, each setting the MLT filter's property of the parameter's name to its 0..1 value.
+// boxes, each setting the MLT filter's property of the parameter's name to its 0..1 value,
+// starting at the opaque-source values (frei0r/editor_defaults.h).
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ffgl/abi.h"
 #include "fxhost/plugin/opaque_defaults.h"
@@ -11,7 +12,9 @@ namespace {
 
 // FFGL kinds that carry no number.
 constexpr std::uint32_t kTypeBuffer = 12, kTypeFile = 14;
-constexpr int kSliderSteps = 1000;
+// A slider has at least this many steps over its range.
+constexpr double kSliderSteps = 800;
+constexpr double kFinestStep = 1e-6;
 
 bool carriesNumber(std::uint32_t type) {
     return type != kTypeBuffer && type != kTypeFile && type != ffgl::kTypeText;
@@ -35,6 +38,25 @@ float defaultOf(const fxhost::ParameterInfo& p) {
     for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
         if (fxhost::sameName(o.parameter, p.name)) return std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
     return p.defaultValue;
+}
+
+// Whether `value` is a whole number of steps from 0, as far as a float tells.
+bool onGrid(double value, double step) {
+    const double k = std::round(value / step);
+    return std::fabs(value - k * step) <= 4 * std::numeric_limits<float>::epsilon() * std::max(1.0, std::fabs(value));
+}
+
+// OBS snaps a value typed into a slider's box to the grid min + k * step. A decimal step
+// (a power of ten, at most 0.1) with the range's start on it puts every multiple of 0.1 in
+// the range on the grid; it is made finer until the plug-in's default and ours lie on it too.
+double sliderStep(const FilterParameter& p) {
+    const double span = static_cast<double>(p.ffgl.max) - p.ffgl.min;
+    if (!std::isfinite(span) || span <= 0) return 0.001;
+    double step = std::min(0.1, std::pow(10.0, std::floor(std::log10(span / kSliderSteps))));
+    while (step > kFinestStep && !(onGrid(p.ffgl.min, step) && onGrid(p.ffgl.defaultValue, step) &&
+                                   onGrid(p.defaultValue, step)))
+        step /= 10;
+    return std::max(step, kFinestStep);
 }
 
 // The option nearest to an FFGL value (floats may round).
@@ -61,8 +83,7 @@ void addProperties(obs_properties_t* properties, const std::vector<FilterParamet
         const char* label = p.label.c_str();
         switch (p.control) {
         case Control::Slider:
-            obs_properties_add_float_slider(properties, name, label, p.ffgl.min, p.ffgl.max,
-                                            (static_cast<double>(p.ffgl.max) - p.ffgl.min) / kSliderSteps);
+            obs_properties_add_float_slider(properties, name, label, p.ffgl.min, p.ffgl.max, sliderStep(p));
             break;
         case Control::List: {
             obs_property_t* list = obs_properties_add_list(properties, name, label, OBS_COMBO_TYPE_LIST,

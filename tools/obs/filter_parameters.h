@@ -1,7 +1,8 @@
 // The plug-in's parameters as OBS properties and settings, from its description alone:
-// a ranged parameter is a float slider over its own range, an option list a list of its
-// labels (the setting is the label's position), a boolean a checkbox, an event a button.
-// Text, file and buffer kinds are left out. Settings are keyed by parameter name.
+// a ranged parameter is a float slider over its own range (in decimal steps that hold its
+// default and every multiple of 0.1), an option list a list of its labels (the setting is
+// the label's position), a boolean a checkbox, an event a button. Text, file and buffer
+// kinds are left out. Settings are keyed by parameter name.
 #pragma once
 
 #include <obs-module.h>

@@ -1,0 +1,24 @@
+// The starting values of the editors' descriptions (Kdenlive's effect, Shotcut's filter).
+// An editor's clip is nearly always opaque, where the plug-in's defaults (made for a
+// performer keyed out with alpha) make the whole frame body: the descriptions start the
+// effect at the opaque-source values instead, as the OBS filter does. The module itself
+// keeps the plug-in's defaults for hosts that read no description (FFmpeg, GStreamer, melt).
+#pragma once
+
+#include <algorithm>
+
+#include "fxhost/plugin/description.h"
+#include "fxhost/plugin/opaque_defaults.h"
+
+namespace fxbridge {
+
+// `description` with the opaque-source table's values as defaults, within each range.
+inline fxhost::PluginDescription withOpaqueSourceDefaults(fxhost::PluginDescription description) {
+    for (fxhost::ParameterInfo& p : description.parameters)
+        for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
+            if (fxhost::sameName(o.parameter, p.name))
+                p.defaultValue = std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
+    return description;
+}
+
+}  // namespace fxbridge
