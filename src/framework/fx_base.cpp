@@ -40,10 +40,10 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     defines.brand = config_.brand;
     defines_ = defines;
     if (!bodyFileName_.empty()) bodySource_ = EffectBodySource::fromEnvironment(bodyFileName_);
-    mainText_ = composeMainText(effectBody, defines, bodyName());
-    mainVariants_.setSource(effectBody, defines, bodyName());
-    if (config_.pre) preText_ = composePreText(effectBody, bodyName());
-    if (config_.state) stateText_ = composeStateText(effectBody, bodyName());
+    mainText_ = composeMainText(effectBody, defines, bodyName(), bodyConstants_);
+    mainVariants_.setSource(effectBody, defines, bodyName(), bodyConstants_);
+    if (config_.pre) preText_ = composePreText(effectBody, bodyName(), bodyConstants_);
+    if (config_.state) stateText_ = composeStateText(effectBody, bodyName(), bodyConstants_);
     if (config_.scatter) scatterSources_ = composeScatterSources(effectBody);
     SetFragmentShader(mainText_);
 }
@@ -53,7 +53,7 @@ ScatterSources FXBase::composeScatterSources(const std::string& effectBody) cons
     for (const bool computed : {false, true})
         for (const bool quads : {false, true})
             sources.vertex[computed][quads] = VertexSourceFor(
-                composeScatterVertexText(effectBody, scatterVertexText_, computed, quads, bodyName()));
+                composeScatterVertexText(effectBody, scatterVertexText_, computed, quads, bodyName(), bodyConstants_));
     sources.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
     return sources;
 }
