@@ -32,6 +32,9 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     mainShader() = std::move(main);
     preProgram_ = std::move(pre);
     stateProgram_ = std::move(state);
+    mainShader().label(debugLabels(), "main program");
+    preProgram_.label(debugLabels(), "pre-pass program");
+    stateProgram_.label(debugLabels(), "state program");
     // The look variants and the scatter programs are compiled from the body too: drop them,
     // they compile anew.
     mainVariants_.setSource(*body, defines_, bodyName(), bodyConstants_);

@@ -54,6 +54,7 @@ ffglex::Program& MainVariants::select(const FrameParams& params, ffglex::Program
     if (!variant.program.valid() && !variant.failed) {
         const std::string text = composeMainText(body_, definesFor(params), bodyName_, bodyConstants_);
         variant.failed = !variant.program.compile(ffglqs::Effect::VertexShaderSource(), effect.FragmentSourceFor(text));
+        variant.program.label(effect.debugLabels(), "main program (looks compiled out)");
     }
     return variant.program.valid() ? variant.program : full;
 }
