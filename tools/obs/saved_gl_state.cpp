@@ -9,7 +9,8 @@ void SavedGlState::handOver(GLuint framebuffer, int width, int height) {
     fxhost::HostBindings output;
     output.drawFramebuffer = output.readFramebuffer = static_cast<GLint>(framebuffer);
     output.viewport = {0, 0, width, height};
-    fxhost::putGlState(fxhost::GlState::handedOver(output, textureUnits_, false));
+    // Just saved: the units need not be read again.
+    fxhost::putGlState(fxhost::GlState::handedOver(output, textureUnits_, false), {}, &saved_);
 }
 
 SavedGlState::~SavedGlState() { fxhost::putGlState(saved_); }

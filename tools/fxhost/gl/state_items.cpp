@@ -262,11 +262,14 @@ GlState GlState::handedOver(const HostBindings& host, int textureUnits, bool che
     return state;
 }
 
-void putGlState(const GlState& wanted, const std::function<void(const GlStateDifference&)>& onDifference) {
+void putGlState(const GlState& wanted, const std::function<void(const GlStateDifference&)>& onDifference,
+                const GlState* holds) {
     const std::vector<GlStateItem>& items = glStateItems();
     for (std::size_t i = 0; i < items.size() && i < wanted.items.size(); ++i) {
         const GlStateValue& want = wanted.items[i];
         if (want.count == 0) continue;
+        // Items are read afresh even with `holds`: writing one may change another (the
+        // vertex array holds the element-array buffer).
         const GlStateValue found = items[i].read();
         if (found == want) continue;
         if (onDifference) onDifference({&items[i], nullptr, 0, found, want});
@@ -274,11 +277,17 @@ void putGlState(const GlState& wanted, const std::function<void(const GlStateDif
     }
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    const bool known = holds && holds->units.size() >= wanted.units.size();
     for (std::size_t unit = 0; unit < wanted.units.size(); ++unit) {
+        // Units that are known to hold what is wanted are not visited at all.
+        if (known && holds->units[unit] == wanted.units[unit]) continue;
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         for (std::size_t i = 0; i < kGlUnitStateItemCount; ++i) {
             GLint found = 0;
-            glGetIntegerv(kUnitItems[i].binding, &found);
+            if (known)
+                found = holds->units[unit][i];
+            else
+                glGetIntegerv(kUnitItems[i].binding, &found);
             const GLint want = wanted.units[unit][i];
             if (found == want) continue;
             if (onDifference) onDifference({nullptr, &kUnitItems[i], static_cast<int>(unit), value(found), value(want)});

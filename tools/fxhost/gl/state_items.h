@@ -95,7 +95,10 @@ struct GlStateDifference {
 };
 
 // Writes `wanted` wherever the context differs from it (empty values are skipped),
-// telling `onDifference` of each difference first. Only what differs is written.
-void putGlState(const GlState& wanted, const std::function<void(const GlStateDifference&)>& onDifference = {});
+// telling `onDifference` of each difference first. Only what differs is written. With
+// `holds`, what the context is known to hold (just read), it is compared instead of the
+// context, which saves reading every unit again.
+void putGlState(const GlState& wanted, const std::function<void(const GlStateDifference&)>& onDifference = {},
+                const GlState* holds = nullptr);
 
 }  // namespace fxhost
