@@ -33,11 +33,12 @@ DebugLabels DebugLabels::forCurrentContext() {
     return labels;
 }
 
-void DebugLabels::label(GLenum identifier, GLuint name, const char* text) const {
+void DebugLabels::label(LabelledObject kind, GLuint name, const char* text) const {
 #if FX_KHR_DEBUG
-    if (enabled_ && name != 0) glObjectLabel(identifier, name, -1, text);
+    static constexpr GLenum kIdentifiers[] = {GL_PROGRAM, GL_TEXTURE, GL_FRAMEBUFFER};  // LabelledObject's order
+    if (enabled_ && name != 0) glObjectLabel(kIdentifiers[static_cast<int>(kind)], name, -1, text);
 #else
-    (void)identifier, (void)name, (void)text;
+    (void)kind, (void)name, (void)text;
 #endif
 }
 

@@ -17,6 +17,9 @@
 
 namespace ffglex {
 
+// What a label names; the GL enums for them are debug_labels.cpp's alone (WebGL lacks them).
+enum class LabelledObject { Program, Texture, Framebuffer };
+
 // Whether the context takes labels and groups: asked once per context (at InitGL), then
 // carried by value to whatever names objects or draws passes.
 class DebugLabels {
@@ -25,9 +28,8 @@ public:
     static DebugLabels forCurrentContext();
 
     bool enabled() const { return enabled_; }
-    // glObjectLabel: `identifier` GL_PROGRAM, GL_TEXTURE or GL_FRAMEBUFFER. `text` is a
-    // constant string; nothing happens when off or `name` is 0.
-    void label(GLenum identifier, GLuint name, const char* text) const;
+    // glObjectLabel. `text` is a constant string; nothing happens when off or `name` is 0.
+    void label(LabelledObject kind, GLuint name, const char* text) const;
 
 private:
     bool enabled_ = false;
@@ -44,7 +46,9 @@ public:
     ScopedDebugGroup& operator=(const ScopedDebugGroup&) = delete;
 
 private:
+#if FX_KHR_DEBUG
     bool pushed_ = false;
+#endif
 };
 
 }  // namespace ffglex

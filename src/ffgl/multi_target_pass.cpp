@@ -27,7 +27,7 @@ bool MultiTargetPass::draw(Targets targets, const Program& program, const Quad& 
     if (!framebuffer_.valid()) return false;
 
     ScopedFBOBinding boundTarget(framebuffer_.id());
-    if (made) labels_.label(GL_FRAMEBUFFER, framebuffer_.id(), name_);  // a framebuffer exists once bound
+    if (made) labels_.label(LabelledObject::Framebuffer, framebuffer_.id(), name_);  // a framebuffer exists once bound
     if (drawBuffers_ != count) {
         GLenum outputs[kMaxTargets];
         for (int i = 0; i < count; ++i) outputs[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);

@@ -28,7 +28,7 @@ public:
     bool compile(const std::string& vertexText, const std::string& fragmentText);
     void release();
     // Names the program for a frame capture (constant text).
-    void label(const DebugLabels& labels, const char* name) const { labels.label(GL_PROGRAM, id_, name); }
+    void label(const DebugLabels& labels, const char* name) const { labels.label(LabelledObject::Program, id_, name); }
 
     bool valid() const { return id_ != 0; }
     GLuint id() const { return id_; }

@@ -17,8 +17,8 @@ public:
     void release();
     // Names the texture and the framebuffer for a frame capture (constant text).
     void label(const DebugLabels& labels, const char* name) const {
-        labels.label(GL_TEXTURE, texture_.id(), name);
-        labels.label(GL_FRAMEBUFFER, framebuffer_.id(), name);
+        labels.label(LabelledObject::Texture, texture_.id(), name);
+        labels.label(LabelledObject::Framebuffer, framebuffer_.id(), name);
     }
 
     bool valid() const { return framebuffer_.valid(); }

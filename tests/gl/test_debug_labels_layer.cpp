@@ -73,7 +73,7 @@ TEST_F(DebugLabelsLayerTest, AGroupLastsItsScopeAndNothingWhenOff) {
 
 // Object 0 (nothing made) is skipped rather than raising an error.
 TEST_F(DebugLabelsLayerTest, NameZeroIsLeftAlone) {
-    ffglex::DebugLabels::forCurrentContext().label(GL_TEXTURE, 0, "none");
+    ffglex::DebugLabels::forCurrentContext().label(ffglex::LabelledObject::Texture, 0, "none");
     ffglex::RenderTarget never;
     never.label(ffglex::DebugLabels::forCurrentContext(), "never made");
 }
