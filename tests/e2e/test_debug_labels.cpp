@@ -88,10 +88,14 @@ std::vector<std::string> pushedGroups(const std::vector<GroupRecorder::Message>&
     return names;
 }
 
-// The label of every object of one kind with a name up to `upTo`, by name.
-std::map<GLuint, std::string> labelsOf(GLenum identifier, GLboolean (*exists)(GLuint), GLuint upTo = 4096) {
+// Names are small numbers, freed ones used again: every object of a context has a name
+// well below this.
+constexpr GLuint kNamesLooked = 1u << 16;
+
+// The label of every object of one kind, by name.
+std::map<GLuint, std::string> labelsOf(GLenum identifier, GLboolean (*exists)(GLuint)) {
     std::map<GLuint, std::string> labels;
-    for (GLuint name = 1; name <= upTo; ++name) {
+    for (GLuint name = 1; name < kNamesLooked; ++name) {
         if (!exists(name)) continue;
         char text[256] = {};
         GLsizei length = 0;

@@ -95,17 +95,13 @@ TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
     for (const std::string& violation : host.violations()) ADD_FAILURE() << violation;
 
     // The echo slots, the state pair and their programs by name, among all the objects of
-    // the test program's one context (names up to the next free one).
-    GLuint nextTexture = 0;
-    glGenTextures(1, &nextTexture);
-    glDeleteTextures(1, &nextTexture);
-    const GLuint nextProgram = glCreateProgram();
-    glDeleteProgram(nextProgram);
+    // the test program's one context (names are small numbers, freed ones used again).
+    constexpr GLuint kNamesLooked = 1u << 16;
     std::set<std::string> names;
-    for (GLuint name = 1; name < nextTexture; ++name)
+    for (GLuint name = 1; name < kNamesLooked; ++name) {
         if (glIsTexture(name)) names.insert(labelOf(GL_TEXTURE, name));
-    for (GLuint name = 1; name < nextProgram; ++name)
         if (glIsProgram(name)) names.insert(labelOf(GL_PROGRAM, name));
+    }
     for (const char* name : {"echoTex0", "echoTex1", "stateTex[0]", "stateTex[1]", "echo capture", "state program"})
         EXPECT_EQ(names.count(name), 1u) << name;
 }
