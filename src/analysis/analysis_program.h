@@ -21,7 +21,9 @@ using ffglex::withDefines;
 class AnalysisProgram {
 public:
     // False when compiling or linking fails (the log goes out through ffglex::Program).
-    bool compile(const std::string& fragmentText, std::initializer_list<SamplerUnit> samplers);
+    // `name` labels the program for a frame capture.
+    bool compile(const std::string& fragmentText, std::initializer_list<SamplerUnit> samplers,
+                 const ffglex::DebugLabels& labels = {}, const char* name = "");
     void release() { program_.release(); }
     bool valid() const { return program_.valid(); }
 

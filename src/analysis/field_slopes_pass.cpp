@@ -4,7 +4,10 @@
 
 namespace fx::analysis {
 
-bool FieldSlopesPass::compile() { return program_.compile(fx::glsl::field_slopes, {{"fieldTex", 0}}); }
+bool FieldSlopesPass::compile(const ffglex::DebugLabels& labels) {
+    output_.label(labels, "field slopes outputs");
+    return program_.compile(fx::glsl::field_slopes, {{"fieldTex", 0}}, labels, "field slopes");
+}
 
 void FieldSlopesPass::release() {
     program_.release();

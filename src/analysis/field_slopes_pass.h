@@ -13,7 +13,7 @@ namespace fx::analysis {
 
 class FieldSlopesPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release();
     bool valid() const { return program_.valid(); }
 

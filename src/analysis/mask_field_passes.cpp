@@ -5,9 +5,14 @@
 
 #include <embedded_shaders.h>
 
+#include <iterator>
+#include <type_traits>
+
 namespace fx::analysis {
 
-bool MaskPass::compile() { return program_.compile(fx::glsl::mask_field, {{"inputTexture", 0}}); }
+bool MaskPass::compile(const ffglex::DebugLabels& labels) {
+    return program_.compile(fx::glsl::mask_field, {{"inputTexture", 0}}, labels, "mask field");
+}
 
 void sendMaskUniforms(ffglex::Program& program, const MaskUniforms& uniforms) {
     program.setVec2("maxUV", uniforms.maxUV.x, uniforms.maxUV.y);
@@ -27,12 +32,18 @@ std::string separableBlurText(BlurAxis axis) {
     return withDefines(fx::glsl::separable_blur, axis == BlurAxis::Vertical ? "#define FX_BLUR_VERTICAL 1\n" : "");
 }
 
-bool BlurSmoothingPass::compile() {
+bool BlurSmoothingPass::compile(const ffglex::DebugLabels& labels) {
+    labels_ = labels;
+    output_.label(labels, "mask blur outputs");
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
-    return nearest_.valid() && horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"maskTex", 0}}) &&
-           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"smallTex", 0}, {"largeTex", 1}}) &&
+    return nearest_.valid() &&
+           horizontal_.compile(separableBlurText(BlurAxis::Horizontal), {{"maskTex", 0}}, labels,
+                               "separable blur (horizontal)") &&
+           vertical_.compile(separableBlurText(BlurAxis::Vertical), {{"smallTex", 0}, {"largeTex", 1}}, labels,
+                             "separable blur (vertical)") &&
            unpackSmooth_.compile(fx::glsl::mask_blur_smooth,
-                                 {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}, {"prevTex", 3}});
+                                 {{"maskTex", 0}, {"smallTex", 1}, {"largeTex", 2}, {"prevTex", 3}}, labels,
+                                 "mask-field stabilisation");
 }
 
 void BlurSmoothingPass::release() {
@@ -47,8 +58,12 @@ void BlurSmoothingPass::release() {
 bool BlurSmoothingPass::packedReady(int width, int height) {
     const int packedWidth = (width + 3) / 4;
     if (packed_[0].valid() && packed_[0].width() == packedWidth && packed_[0].height() == height) return true;
-    for (ffglex::RenderTarget& target : packed_)
-        if (!target.create(packedWidth, height, GL_RGBA16F)) return false;
+    static constexpr const char* kNames[std::extent_v<decltype(packed_)>] = {
+        "maskBlurH (small)", "maskBlurH (large)", "maskBlurV (small)", "maskBlurV (large)"};
+    for (std::size_t k = 0; k < std::size(packed_); ++k) {
+        if (!packed_[k].create(packedWidth, height, GL_RGBA16F)) return false;
+        packed_[k].label(labels_, kNames[k]);
+    }
     return true;
 }
 

@@ -27,7 +27,7 @@ void sendMaskUniforms(ffglex::Program& program, const MaskUniforms& uniforms);
 
 class MaskPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release() { program_.release(); }
     bool valid() const { return program_.valid(); }
 
@@ -51,7 +51,7 @@ std::string separableBlurText(BlurAxis axis);
 // field's size); a last pass unpacks them and smooths the field against the previous one.
 class BlurSmoothingPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release();
     bool valid() const { return horizontal_.valid() && vertical_.valid() && unpackSmooth_.valid() && nearest_.valid(); }
 
@@ -71,6 +71,7 @@ private:
     // Packed small and large blurs after the horizontal pass (0, 1) and the vertical (2, 3).
     ffglex::RenderTarget packed_[4];
     ffglex::MultiTargetPass output_;
+    ffglex::DebugLabels labels_;  // for the packed targets, made on first run
 };
 
 }  // namespace fx::analysis

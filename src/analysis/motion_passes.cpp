@@ -9,9 +9,11 @@ namespace fx::analysis {
 
 std::string maskMotionText() { return withDefines(fx::glsl::mask_field, "#define FX_MOTION_FIELD 1\n"); }
 
-bool MotionFieldPass::compile() {
+bool MotionFieldPass::compile(const ffglex::DebugLabels& labels) {
+    output_.label(labels, "mask and motion field outputs");
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
-    return nearest_.valid() && program_.compile(maskMotionText(), {{"inputTexture", 0}, {"prevTex", 1}});
+    return nearest_.valid() &&
+           program_.compile(maskMotionText(), {{"inputTexture", 0}, {"prevTex", 1}}, labels, "mask and motion field");
 }
 
 bool MotionFieldPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& motion, GLuint framePicture,
@@ -32,8 +34,9 @@ bool MotionFieldPass::run(const ffglex::RenderTarget& raw, ffglex::PingPong& mot
     return true;
 }
 
-bool MotionHistoryPass::compile() {
-    return program_.compile(fx::glsl::motion_history, {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}});
+bool MotionHistoryPass::compile(const ffglex::DebugLabels& labels) {
+    return program_.compile(fx::glsl::motion_history, {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}, labels,
+                            "motion history");
 }
 
 void MotionHistoryPass::run(ffglex::PingPong& reveal, const ffglex::PingPong& stab, float thr, float decay,

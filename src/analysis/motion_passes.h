@@ -27,7 +27,7 @@ std::string maskMotionText();
 // picture.
 class MotionFieldPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release() {
         program_.release();
         output_.release();
@@ -52,7 +52,7 @@ private:
 // the stabilised input pair.
 class MotionHistoryPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release() { program_.release(); }
     bool valid() const { return program_.valid(); }
 

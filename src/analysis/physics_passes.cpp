@@ -5,6 +5,9 @@
 
 #include <embedded_shaders.h>
 
+#include <iterator>
+#include <type_traits>
+
 namespace fx::analysis {
 
 namespace {
@@ -40,19 +43,25 @@ std::string bodyPhysicsWindowText() {
 
 std::string bodyPhysicsSignalText() { return withDefines(fx::glsl::body_physics_signal, padDefine()); }
 
-bool BodyPhysicsPass::compile() {
+bool BodyPhysicsPass::compile(const ffglex::DebugLabels& labels) {
+    labels_ = labels;
+    output_.label(labels, "body physics outputs");
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
     return nearest_.valid() &&
-           fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
+           fieldTaps_.compile(bodyPhysicsText(false), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}, labels,
+                              "body physics (field taps)") &&
            signalTaps_.compile(bodyPhysicsText(true), {{"fieldTex", 0},
                                                        {"physTex", 1},
                                                        {"physVTex", 2},
                                                        {"neighbourTex", kNeighbourUnit},
                                                        {"flowLowTex", kFlowLowUnit},
                                                        {"flowHighTex", kFlowHighUnit},
-                                                       {"traceTex", kTraceUnit}}) &&
-           signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}) &&
-           windowPass_.compile(bodyPhysicsWindowText(), {{"signalTex", 0}, {"signalTexels", 1}});
+                                                       {"traceTex", kTraceUnit}},
+                               labels, "body physics (signal taps)") &&
+           signalPass_.compile(bodyPhysicsSignalText(), {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}, labels,
+                               "body physics signal") &&
+           windowPass_.compile(bodyPhysicsWindowText(), {{"signalTex", 0}, {"signalTexels", 1}}, labels,
+                               "body physics window");
 }
 
 void BodyPhysicsPass::release() {
@@ -73,8 +82,14 @@ bool BodyPhysicsPass::signalReady(int width, int height) {
     neighbours_.release();
     for (ffglex::RenderTarget& target : window_) target.release();
     if (!signal_.create(w, h, GL_RGBA32F) || !neighbours_.create(w, h, GL_RGBA16F)) return false;
-    for (ffglex::RenderTarget& target : window_)
-        if (!target.create(blocksFor(width), blocksFor(height), GL_RGBA32F)) return false;
+    signal_.label(labels_, "physics signal");
+    neighbours_.label(labels_, "physics neighbours");
+    static constexpr const char* kWindowNames[std::extent_v<decltype(window_)>] = {
+        "physics flows (sub-texels 0-1)", "physics flows (sub-texels 2-3)", "physics traces"};
+    for (std::size_t k = 0; k < std::size(window_); ++k) {
+        if (!window_[k].create(blocksFor(width), blocksFor(height), GL_RGBA32F)) return false;
+        window_[k].label(labels_, kWindowNames[k]);
+    }
     return true;
 }
 
@@ -140,7 +155,9 @@ void BodyPhysicsPass::run(ffglex::PingPong& physV, ffglex::PingPong& phys, GLuin
     phys.countPass();
 }
 
-bool InertiaLowpassPass::compile() { return program_.compile(fx::glsl::inertia_lowpass, {{"physTex", 0}}); }
+bool InertiaLowpassPass::compile(const ffglex::DebugLabels& labels) {
+    return program_.compile(fx::glsl::inertia_lowpass, {{"physTex", 0}}, labels, "inertia low-pass");
+}
 
 void InertiaLowpassPass::run(const ffglex::RenderTarget& inertiaField, GLuint physField, float aspYX,
                              const ffglex::Quad& quad) {

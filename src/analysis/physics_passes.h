@@ -45,7 +45,7 @@ std::string bodyPhysicsWindowText();
 // quarter of the grid), and the physics reads its texel's flow there.
 class BodyPhysicsPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release();
     bool valid() const {
         return fieldTaps_.valid() && signalTaps_.valid() && signalPass_.valid() && windowPass_.valid() &&
@@ -79,13 +79,14 @@ private:
     ffglex::RenderTarget window_[3];   // flows of sub-texels 0-1 and 2-3, traces; RGBA32F
     ffglex::MultiTargetPass output_;
     ffglex::Sampler nearest_;  // for the reads of whole texels
+    ffglex::DebugLabels labels_;  // for the targets made on first run
 };
 
 // The spring displacement low-passed once per frame for large outputs (nine taps on a
 // golden-angle spiral), so the main pass need not do it per pixel.
 class InertiaLowpassPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release() { program_.release(); }
     bool valid() const { return program_.valid(); }
 

@@ -7,11 +7,13 @@
 
 namespace fx::analysis {
 
-bool InputStabilisationPass::compile() {
+bool InputStabilisationPass::compile(const ffglex::DebugLabels& labels) {
     if (!nearest_.valid()) nearest_ = ffglex::nearestTexelSampler();
-    return nearest_.valid() && sampled_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}}) &&
+    return nearest_.valid() &&
+           sampled_.compile(fx::glsl::input_stabilisation, {{"inputTexture", 0}, {"prevTex", 1}}, labels,
+                            "input stabilisation") &&
            texels_.compile(withDefines(fx::glsl::input_stabilisation, "#define FX_STAB_TEXELS 1\n"),
-                           {{"inputTexture", 0}, {"prevTex", 1}});
+                           {{"inputTexture", 0}, {"prevTex", 1}}, labels, "input stabilisation (whole texels)");
 }
 
 GLuint InputStabilisationPass::run(ffglex::PingPong& stab, GLuint hostInput, bool inputSize, float amin,

@@ -15,7 +15,7 @@ namespace fx::analysis {
 // colour, large alpha changes at once.
 class InputStabilisationPass {
 public:
-    bool compile();
+    bool compile(const ffglex::DebugLabels& labels = {});
     void release() {
         sampled_.release();
         texels_.release();

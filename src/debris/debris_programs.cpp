@@ -12,7 +12,7 @@ DebrisShaderTexts builtInDebrisShaders() {
 
 int shapeVariant(int shape) { return shape >= 0 && shape < kShapeVariants - 1 ? shape : kShapeVariants - 1; }
 
-bool DebrisPrograms::ensure(int shape) {
+bool DebrisPrograms::ensure(int shape, const ffglex::DebugLabels& labels) {
     if (valid(shape)) return true;
     if (failed_) return false;
     ffglex::Program& render = render_[shapeVariant(shape)];
@@ -28,8 +28,18 @@ bool DebrisPrograms::ensure(int shape) {
     if (!built) {
         release();
         failed_ = true;
+        return false;
     }
-    return built;
+    static constexpr const char* kRenderNames[kShapeVariants] = {
+        "debris render (shape 0)", "debris render (shape 1)", "debris render (shape 2)",
+        "debris render (shape 3)", "debris render (shape 4)", "debris render (shape 5)",
+        "debris render (shape 6)", "debris render (shape 7)", "debris render (other shapes)"};
+    simulation_.label(labels, "debris simulation");
+    atlas_.label(labels, "debris atlas");
+    reach_.label(labels, "debris reach");
+    picture_.label(labels, "debris picture");
+    render.label(labels, kRenderNames[shapeVariant(shape)]);
+    return true;
 }
 
 void DebrisPrograms::release() {

@@ -34,7 +34,7 @@ public:
 
     // True when the programs a step with this shape draws with are built; builds them
     // unless a build failed before.
-    bool ensure(int shape);
+    bool ensure(int shape, const ffglex::DebugLabels& labels = {});
     // Frees the programs and forgets a failed build.
     void release();
 

@@ -1,5 +1,6 @@
 #include "debris/debris_system.h"
 
+#include "ffgl/debug_labels.h"
 #include "ffgl/pass.h"
 #include "ffgl/scoped_bindings.h"
 
@@ -52,8 +53,8 @@ void setReachUniforms(ffglex::Program& program, const DebrisFrame& frame) {
 
 }  // namespace
 
-bool DebrisSystem::ensureTargets(int width, int height) {
-    if (width <= 0 || height <= 0 || !targets_.ensure()) return false;
+bool DebrisSystem::ensureTargets(int width, int height, const ffglex::DebugLabels& labels) {
+    if (width <= 0 || height <= 0 || !targets_.ensure(labels)) return false;
     debrisWidth_ = width;
     debrisHeight_ = height;
     return true;
@@ -67,13 +68,23 @@ void DebrisSystem::release() {
 }
 
 void DebrisSystem::run(const DebrisFrame& frame, const ffglex::Quad& quad) {
-    if (!programs_.ensure(frame.material.mShape) || !targets_.valid() ||
-        !targets_.ensureReach(frame.viewportWidth, frame.viewportHeight))
+    if (!programs_.ensure(frame.material.mShape, frame.labels) || !targets_.valid() ||
+        !targets_.ensureReach(frame.viewportWidth, frame.viewportHeight, frame.labels))
         return;
-    simulate(frame, quad);
-    drawAtlas(frame, quad);
+    {
+        const ffglex::ScopedDebugGroup group(frame.labels, "debris/simulation");
+        simulate(frame, quad);
+    }
+    {
+        const ffglex::ScopedDebugGroup group(frame.labels, "debris/atlas");
+        drawAtlas(frame, quad);
+    }
     targets_.flip();
-    findReach(frame, quad);
+    {
+        const ffglex::ScopedDebugGroup group(frame.labels, "debris/reach");
+        findReach(frame, quad);
+    }
+    const ffglex::ScopedDebugGroup group(frame.labels, "debris/composite");
     composite(frame, quad);
 }
 

@@ -28,6 +28,7 @@ struct DebrisFrame {
     float collide = 1.0f;    // "Collide"
     float ground = 1.0f;     // "Ground"
     DebrisMaterial material = kDebrisMaterials[0];
+    ffglex::DebugLabels labels;  // the passes' debug groups and the reach target's name
 };
 
 class DebrisSystem {
@@ -36,10 +37,10 @@ public:
 
     // Builds the programs a step with this piece shape (`mShape`) draws with; false after a
     // failed build, until `release`.
-    bool ensurePrograms(int shape) { return programs_.ensure(shape); }
+    bool ensurePrograms(int shape, const ffglex::DebugLabels& labels = {}) { return programs_.ensure(shape, labels); }
     // Makes and clears the state and atlas targets when missing, and records the effect
     // picture's size (the debris size) on success.
-    bool ensureTargets(int width, int height);
+    bool ensureTargets(int width, int height, const ffglex::DebugLabels& labels = {});
     // Frees programs and targets, forgets a failed build and the debris size. The
     // current index stays.
     void release();

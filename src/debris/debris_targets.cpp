@@ -22,12 +22,19 @@ bool DebrisTargets::valid() const {
     return true;
 }
 
-bool DebrisTargets::ensure() {
+bool DebrisTargets::ensure(const ffglex::DebugLabels& labels) {
     if (valid()) return true;
+    static constexpr const char* kStateNames[kStateTextures][2] = {
+        {"s0Tex[0]", "s0Tex[1]"}, {"s1Tex[0]", "s1Tex[1]"}, {"s2Tex[0]", "s2Tex[1]"}, {"s3Tex[0]", "s3Tex[1]"}};
+    static constexpr const char* kAtlasNames[2] = {"atlasTex[0]", "atlasTex[1]"};
     bool made = true;
     for (int k = 0; made && k < 2; ++k) {
-        for (int s = 0; made && s < kStateTextures; ++s) made = state_[s][k].create(kPieceCount, 1, GL_RGBA32F);
+        for (int s = 0; made && s < kStateTextures; ++s) {
+            made = state_[s][k].create(kPieceCount, 1, GL_RGBA32F);
+            if (made) state_[s][k].label(labels, kStateNames[s][k]);
+        }
         made = made && atlas_[k].create(kAtlasWidth, kAtlasHeight, GL_RGBA8);
+        if (made) atlas_[k].label(labels, kAtlasNames[k]);
     }
     if (!made) {
         release();
@@ -51,11 +58,13 @@ void DebrisTargets::release() {
     reach_.release();
 }
 
-bool DebrisTargets::ensureReach(int outputWidth, int outputHeight) {
+bool DebrisTargets::ensureReach(int outputWidth, int outputHeight, const ffglex::DebugLabels& labels) {
     if (outputWidth <= 0 || outputHeight <= 0) return false;
     const int width = (outputWidth + kReachTile - 1) / kReachTile, height = (outputHeight + kReachTile - 1) / kReachTile;
     if (reach_.valid() && reach_.width() == width && reach_.height() == height) return true;
-    return reach_.create(width, height, GL_RGBA32UI);
+    const bool made = reach_.create(width, height, GL_RGBA32UI);
+    if (made) reach_.label(labels, "debris reach");
+    return made;
 }
 
 }  // namespace fx::debris

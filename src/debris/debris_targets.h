@@ -20,11 +20,11 @@ class DebrisTargets {
 public:
     // True when all ten exist; otherwise (re)makes all ten and clears them. A failure
     // leaves none, and the next call tries again.
-    bool ensure();
+    bool ensure(const ffglex::DebugLabels& labels = {});
     // Frees the ten targets and the reach; the current index stays.
     void release();
     // The reach target for an output of this size; false when it cannot be made.
-    bool ensureReach(int outputWidth, int outputHeight);
+    bool ensureReach(int outputWidth, int outputHeight, const ffglex::DebugLabels& labels = {});
     const ffglex::RenderTarget& reach() const { return reach_; }
     bool valid() const;
 

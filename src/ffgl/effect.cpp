@@ -58,8 +58,10 @@ std::string Effect::VertexSourceFor(const std::string& text) const {
 
 FFResult Effect::InitGL(const FFGLViewportStruct& viewport) {
     viewport_ = viewport;
-    const bool ready = mainShader_.compile(kVertexShader, MainFragmentSource()) && quad_.create() &&
-                       Init() == ffgl::kSuccess;
+    debugLabels_ = ffglex::DebugLabels::forCurrentContext();
+    const bool compiled = mainShader_.compile(kVertexShader, MainFragmentSource());
+    mainShader_.label(debugLabels_, "main program");
+    const bool ready = compiled && quad_.create() && Init() == ffgl::kSuccess;
     if (ready) return ffgl::kSuccess;
     DeInitGL();
     return ffgl::kFail;

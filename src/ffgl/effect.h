@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ffgl/abi.h"
+#include "ffgl/debug_labels.h"
 #include "ffgl/frame_clock.h"
 #include "ffgl/params.h"
 #include "ffgl/program.h"
@@ -60,6 +61,8 @@ public:
     float bpm() const { return bpm_; }
     float barPhase() const { return barPhase_; }
     const ffglex::FrameClock& frameClock() const { return frameClock_; }
+    // Whether this instance's context takes debug labels and groups, asked at InitGL.
+    const ffglex::DebugLabels& debugLabels() const { return debugLabels_; }
 
 protected:
     // Called after the main program compiled and the quad exists; 0 on success.
@@ -89,6 +92,7 @@ private:
     std::string fragmentText_;
     ffglex::Program mainShader_;
     ffglex::Quad quad_;
+    ffglex::DebugLabels debugLabels_;
     const PluginInfoStruct* pluginInfo_ = nullptr;
     FFGLViewportStruct viewport_{};
     double hostTime_ = 0.0;

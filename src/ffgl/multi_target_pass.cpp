@@ -19,13 +19,15 @@ bool MultiTargetPass::draw(Targets targets, const Program& program, const Quad& 
     const RenderTarget& first = *targets.begin();
     for (const RenderTarget& target : targets)
         if (!target.valid() || target.width() != first.width() || target.height() != first.height()) return false;
-    if (!framebuffer_.valid()) {
+    const bool made = !framebuffer_.valid();
+    if (made) {
         framebuffer_ = Framebuffer::create();
         drawBuffers_ = 0;
     }
     if (!framebuffer_.valid()) return false;
 
     ScopedFBOBinding boundTarget(framebuffer_.id());
+    if (made) labels_.label(LabelledObject::Framebuffer, framebuffer_.id(), name_);  // a framebuffer exists once bound
     if (drawBuffers_ != count) {
         GLenum outputs[kMaxTargets];
         for (int i = 0; i < count; ++i) outputs[i] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);

@@ -4,6 +4,7 @@
 // to frame and a deleted texture must not stay referenced.
 #pragma once
 
+#include "ffgl/debug_labels.h"
 #include "ffgl/gl_objects.h"
 #include "ffgl/pass.h"
 
@@ -25,9 +26,16 @@ public:
     bool draw(Targets targets, const Program& program, const Quad& quad,
               std::initializer_list<TextureOnUnit> textures);
     void release() { framebuffer_.reset(); }
+    // The name its framebuffer gets for a frame capture when made (constant text).
+    void label(const DebugLabels& labels, const char* name) {
+        labels_ = labels;
+        name_ = name;
+    }
 
 private:
     Framebuffer framebuffer_;
+    DebugLabels labels_;
+    const char* name_ = "";
     int drawBuffers_ = 0;  // how many draw buffers the framebuffer has on
 };
 

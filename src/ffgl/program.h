@@ -2,6 +2,7 @@
 // that compiles identical texts gets the same program, reference-counted.
 #pragma once
 
+#include "ffgl/debug_labels.h"
 #include "ffgl/gl.h"
 
 #include <string>
@@ -26,6 +27,8 @@ public:
     // to the debugger output and standard output, and false is returned.
     bool compile(const std::string& vertexText, const std::string& fragmentText);
     void release();
+    // Names the program for a frame capture (constant text).
+    void label(const DebugLabels& labels, const char* name) const { labels.label(LabelledObject::Program, id_, name); }
 
     bool valid() const { return id_ != 0; }
     GLuint id() const { return id_; }

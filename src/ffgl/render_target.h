@@ -2,6 +2,7 @@
 // format RGBA32UI), clamp to edge, no depth.
 #pragma once
 
+#include "ffgl/debug_labels.h"
 #include "ffgl/gl_objects.h"
 
 namespace ffglex {
@@ -14,6 +15,11 @@ public:
     // is incomplete or a size is not positive or beyond GL_MAX_TEXTURE_SIZE.
     bool create(int width, int height, GLenum internalFormat);
     void release();
+    // Names the texture and the framebuffer for a frame capture (constant text).
+    void label(const DebugLabels& labels, const char* name) const {
+        labels.label(LabelledObject::Texture, texture_.id(), name);
+        labels.label(LabelledObject::Framebuffer, framebuffer_.id(), name);
+    }
 
     bool valid() const { return framebuffer_.valid(); }
     int width() const { return width_; }

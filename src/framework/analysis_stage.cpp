@@ -35,7 +35,7 @@ void AnalysisStage::release() {
 }
 
 bool AnalysisStage::revealReady(FrameTargets& targets) {
-    if (!motionHistory.valid() && !motionHistoryFailed_) motionHistoryFailed_ = !motionHistory.compile();
+    if (!motionHistory.valid() && !motionHistoryFailed_) motionHistoryFailed_ = !motionHistory.compile(targets.labels);
     return motionHistory.valid() && targets.ensureReveal();
 }
 
@@ -65,9 +65,13 @@ void AnalysisStage::runStab(const FrameContext& context, float dt) {
     const bool revealPass = reveal && revealReady(targets);
 
     const bool inputSize = size == Size{frame.inputHardwareWidth, frame.inputHardwareHeight};
-    frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput, inputSize,
-                                                analysis::stabilisationAmin(e, dt), context.quad);
+    {
+        const ffglex::ScopedDebugGroup group(context.labels, "stab/input stabilisation");
+        frame.framePicture = inputStabilisation.run(targets.stabTex, frame.hostInput, inputSize,
+                                                    analysis::stabilisationAmin(e, dt), context.quad);
+    }
     if (revealPass) {
+        const ffglex::ScopedDebugGroup group(context.labels, "stab/motion history");
         motionHistory.run(targets.revealField, targets.stabTex,
                           analysis::revealThreshold(params.motionSens.orElse(0.6f)),
                           analysis::motionDecay(params.motionDecay.orElse(0.92f), dt), context.quad);
@@ -91,15 +95,26 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     analysis::MotionFieldUniforms motionUniforms;
     motionUniforms.sens = params.motionSens.orElse(0.5f);
     motionUniforms.decay = analysis::motionDecay(params.motionDecay.orElse(0.9f), dtBefore);
-    const bool withMotion = config.motion && motion.run(targets.maskFieldRaw, targets.motionField, frame.framePicture,
-                                                        maskUniforms, motionUniforms, quad);
-    if (!withMotion) mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
-    blur.run(targets.maskFieldRaw, targets.maskField,
-             analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
-
-    if (frame.fieldSlopesUsed)
+    bool withMotion = false;
+    if (config.motion) {
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/mask and motion field");
+        withMotion = motion.run(targets.maskFieldRaw, targets.motionField, frame.framePicture, maskUniforms,
+                                motionUniforms, quad);
+    }
+    if (!withMotion) {
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/mask field");
+        mask.run(targets.maskFieldRaw, frame.framePicture, maskUniforms, quad);
+    }
+    {
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/mask blur and smoothing");
+        blur.run(targets.maskFieldRaw, targets.maskField,
+                 analysis::maskFieldAmin(params.edgeSmooth.orElse(kDefaultEdgeSmooth), dtBefore), quad);
+    }
+    if (frame.fieldSlopesUsed) {
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/field slopes");
         fieldSlopes.run(targets.fieldSlopes, targets.fieldSlopesMask, targets.fieldBlurPairs,
                         targets.maskField.newest().texture(), quad);
+    }
 
     interval.update(frame.hostTime);
 
@@ -108,12 +123,16 @@ void AnalysisStage::runFields(const FrameContext& context, FrameInterval& interv
     physicsUniforms.fieldTexel = fieldTexel;
     physicsUniforms.dt = interval.dt();
     physicsUniforms.inertia = inertia;
-    physics.run(targets.physVTex, targets.physField, targets.maskField.newest().texture(), physicsUniforms, quad);
+    {
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/body physics");
+        physics.run(targets.physVTex, targets.physField, targets.maskField.newest().texture(), physicsUniforms, quad);
+    }
 
     const bool lowpass =
         analysis::inertiaLowpassRuns(config.genericInertia, frame.scaled.width, frame.scaled.height, inertia);
     if (lowpass && targets.inertiaField.valid() && inertiaLowpass.valid()) {
         const float aspYX = static_cast<float>(frame.entry.height) / static_cast<float>(std::max(frame.entry.width, 1));
+        const ffglex::ScopedDebugGroup group(context.labels, "fields/inertia low-pass");
         inertiaLowpass.run(targets.inertiaField, targets.physField.newest().texture(), aspYX, quad);
     }
 }

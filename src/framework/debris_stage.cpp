@@ -14,9 +14,9 @@ const debris::DebrisMaterial& DebrisStage::materialOf(const FrameContext& contex
 
 bool DebrisStage::ready(const FrameContext& context, Size scaled, FrameTargets& targets) {
     if (scaled.width <= 0 || scaled.height <= 0) return false;
-    return system_.ensurePrograms(materialOf(context).mShape) &&
-           acquireSharedTarget(targets.fxTex, scaled.width, scaled.height) &&
-           system_.ensureTargets(scaled.width, scaled.height);
+    return system_.ensurePrograms(materialOf(context).mShape, context.labels) &&
+           acquireSharedTarget(targets.fxTex, scaled.width, scaled.height, GL_RGBA8, {targets.labels, "fxTex"}) &&
+           system_.ensureTargets(scaled.width, scaled.height, context.labels);
 }
 
 void DebrisStage::run(const FrameContext& context, float dt) {
@@ -37,6 +37,7 @@ void DebrisStage::run(const FrameContext& context, float dt) {
     step.collide = params.collide.orElse(1.0f);
     step.ground = params.ground.orElse(1.0f);
     step.material = materialOf(context);
+    step.labels = context.labels;
 
     step.fxTex = picture->texture();
     step.physField = targets.physField.newest().texture();

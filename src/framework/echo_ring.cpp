@@ -9,13 +9,17 @@ constexpr double kResetGap = 1.5;  // seconds of host time after which the ring 
 
 }  // namespace
 
-bool EchoRing::ensure(Size size, int count, bool* recreated) {
+bool EchoRing::ensure(Size size, int count, bool* recreated, const ffglex::DebugLabels& labels) {
     *recreated = false;
     count_ = std::clamp(count, 0, kMaxEchoFrames);
     if (size == size_) return ready();
     for (ffglex::RenderTarget& slot : slots_) slot.release();
     bool ok = true;
-    for (int k = 0; ok && k < count_; ++k) ok = slots_[k].create(size.width, size.height, GL_RGBA8);
+    static constexpr const char* kNames[kMaxEchoFrames] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
+    for (int k = 0; ok && k < count_; ++k) {
+        ok = slots_[k].create(size.width, size.height, GL_RGBA8);
+        if (ok) slots_[k].label(labels, kNames[k]);
+    }
     size_ = ok ? size : Size{};
     *recreated = ok;
     return ok;

@@ -15,7 +15,7 @@ class EchoRing {
 public:
     // Makes the first `count` slots (at most four) at `size` when the size changed. True
     // when they exist; `recreated` tells whether they were made in this call.
-    bool ensure(Size size, int count, bool* recreated);
+    bool ensure(Size size, int count, bool* recreated, const ffglex::DebugLabels& labels = {});
 
     // Captures at host time `now` when one is due: every slot on a reset (the first
     // capture, new slots, the host time going back or on by more than 1.5 s), else the

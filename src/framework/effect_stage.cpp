@@ -55,9 +55,11 @@ Size entrySize(const FrameValues& frame) { return {frame.entry.width, frame.entr
 
 }  // namespace
 
-bool EffectStage::compileForInit(const FXConfig& config) {
+bool EffectStage::compileForInit(const FXConfig& config, const ffglex::DebugLabels& labels) {
     if (config.echoFrames <= 0) return true;
-    return echoCapture_.compile(glsl::fullscreen_vertex, glsl::echo_capture);
+    const bool compiled = echoCapture_.compile(glsl::fullscreen_vertex, glsl::echo_capture);
+    echoCapture_.label(labels, "echo capture");
+    return compiled;
 }
 
 void EffectStage::release() {
@@ -68,9 +70,11 @@ void EffectStage::release() {
     wholeTexels_.reset();
 }
 
-bool EffectStage::outputCopyReady() {
-    if (!outputCopy_.valid() && !outputCopyFailed_)
+bool EffectStage::outputCopyReady(const ffglex::DebugLabels& labels) {
+    if (!outputCopy_.valid() && !outputCopyFailed_) {
         outputCopyFailed_ = !outputCopy_.compile(glsl::fullscreen_vertex, glsl::output_copy);
+        outputCopy_.label(labels, "output copy");
+    }
     return outputCopy_.valid();
 }
 
@@ -93,7 +97,7 @@ void EffectStage::runHist(const FrameContext& context) {
     if (config.echoFrames <= 0) return;
     bool recreated = false;
     const bool ready = echo.ensure(budgetedSizeFor(frame.entry.width, frame.entry.height, config.echoScale),
-                                   config.echoFrames, &recreated);
+                                   config.echoFrames, &recreated, context.targets.labels);
     if (!ready || !echoCapture_.valid()) return;
 
     const FrameParams& params = context.params;
@@ -102,6 +106,7 @@ void EffectStage::runHist(const FrameContext& context) {
     echoCapture_.setInt(kInputTexture.name, kInputTexture.value());
     sendMaxUV(echoCapture_, frame.maxUV);
     echo.capture(frame.hostTime, delay, recreated, [&](const ffglex::RenderTarget& slot) {
+        const ffglex::ScopedDebugGroup group(context.labels, "hist/echo capture");
         ffglex::drawPass(slot, echoCapture_, context.quad, {{kInputTexture.unit, frame.framePicture}});
     });
 }
@@ -128,6 +133,7 @@ void EffectStage::runPre(const FrameContext& context, const EffectPrograms& prog
     ffglex::TextureUnitList units;
     addSharedFields(context, pre, units);
     PreTableUniforms{texelOf(targets.preSize)}.send(pre);
+    const ffglex::ScopedDebugGroup group(context.labels, "pre/pre pass");
     drawTableCells(*targets.preTex.target(), pre, context.quad, units, draws);
 }
 
@@ -145,7 +151,8 @@ void EffectStage::runScatter(const FrameContext& context, const EffectPrograms& 
         addSharedFields(context, program, units);
         addPre(context, program, units);
     };
-    scatter_.run(*programs.scatter, draws, targets.scatterTex, config.scatterMargin, prepare);
+    const ffglex::ScopedDebugGroup group(context.labels, "main/scatter");
+    scatter_.run(*programs.scatter, draws, targets.scatterTex, config.scatterMargin, prepare, context.labels);
     scatterDrawn_ = true;
 }
 
@@ -172,6 +179,7 @@ void EffectStage::runState(const FrameContext& context, const EffectPrograms& pr
         SamplerBinder(state, units).bind(kStateTex, targets.stateTex.newest().texture());
         StateUniforms{texelOf(targets.stateSize), stateDt_}.send(state);
         addPre(context, state, units);
+        const ffglex::ScopedDebugGroup group(context.labels, "state/state pass");
         ffglex::drawPass(targets.stateTex.older(), state, context.quad, units);
         targets.stateTex.flip();
     }
@@ -185,7 +193,9 @@ EffectStage::MainOutput EffectStage::chooseOutput(const FrameContext& context, c
     if (debrisWanted && hooks.debrisReady && hooks.debrisReady(frame.scaled) && targets.fxTex.held())
         return {OutputPath::Debris, targets.fxTex.target()};
     if (frame.scale < 0.999f) {
-        if (outputCopyReady() && acquireSharedTarget(targets.scaledTex, frame.scaled.width, frame.scaled.height)) {
+        if (outputCopyReady(context.labels) && acquireSharedTarget(targets.scaledTex, frame.scaled.width,
+                                                                   frame.scaled.height, GL_RGBA8,
+                                                                   {targets.labels, "scaledTex"})) {
             targets.scaledSize = frame.scaled;
             return {OutputPath::ReducedScale, targets.scaledTex.target()};
         }
@@ -238,6 +248,7 @@ void EffectStage::drawMain(const FrameContext& context, const MainOutput& output
                            const ffglex::TextureUnitList& units, const MainPassHooks& hooks) {
     const bool brand = context.config.brand;
     if (brand && hooks.brandUniforms) hooks.brandUniforms(main.id());
+    const ffglex::ScopedDebugGroup group(context.labels, "main/main pass");
     std::optional<ffglex::ScopedFBOBinding> boundTarget;
     std::optional<ffglex::ScopedViewport> viewport;
     if (output.offscreen) {
@@ -270,6 +281,7 @@ void EffectStage::runBlit(const FrameContext& context, OutputPath path) {
     const FrameTargets& targets = context.targets;
     if (path != OutputPath::ReducedScale || !targets.scaledTex.held()) return;
     outputCopy_.setInt("src", 0);
+    const ffglex::ScopedDebugGroup group(context.labels, "blit/output copy");
     ffglex::ScopedShaderBinding boundProgram(outputCopy_.id());
     ffglex::ScopedTextureUnits boundTextures({{0, targets.scaledTex.target()->texture()}});
     context.quad.draw();

@@ -38,7 +38,7 @@ struct MainPassHooks {
 class EffectStage {
 public:
     // Compiles what Init needs: the echo-capture program when echo frames are kept.
-    bool compileForInit(const FXConfig& config);
+    bool compileForInit(const FXConfig& config, const ffglex::DebugLabels& labels);
     // Frees the programs and forgets a failed output-copy compilation.
     void release();
     // Drops the scatter programs, which compile anew from new sources on their next draw.
@@ -70,7 +70,7 @@ private:
     static void drawMain(const FrameContext& context, const MainOutput& output, const ffglex::Program& main,
                          const ffglex::TextureUnitList& units, const MainPassHooks& hooks);
 
-    bool outputCopyReady();
+    bool outputCopyReady(const ffglex::DebugLabels& labels);
     // Binds the picture, mask, motion and physics fields the pre, state and main passes share.
     static void addSharedFields(const FrameContext& context, ffglex::Program& program, ffglex::TextureUnitList& units);
 

@@ -1,7 +1,9 @@
 // What every stage of a frame works with: the effect's configuration, this frame's
-// parameter and frame values, the instance's targets and the full-screen quad.
+// parameter and frame values, the instance's targets, the full-screen quad and whether the
+// context takes debug groups.
 #pragma once
 
+#include "ffgl/debug_labels.h"
 #include "ffgl/quad.h"
 #include "framework/frame_params.h"
 #include "framework/frame_targets.h"
@@ -16,6 +18,7 @@ struct FrameContext {
     FrameValues& frame;  // the "stab" group may replace the frame picture
     FrameTargets& targets;
     const ffglex::Quad& quad;
+    ffglex::DebugLabels labels{};  // the passes' debug groups
 };
 
 }  // namespace fx

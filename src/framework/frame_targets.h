@@ -52,6 +52,9 @@ struct FrameTargets {
     SharedTargetRef fxTex;
     Size scaledSize;
 
+    // Whether made targets are labelled for a frame capture (set at Init).
+    ffglex::DebugLabels labels;
+
     // Re-creates the field targets when the size changed or one is missing; clears the
     // motion and physics pairs and restarts their warm-ups. False when a creation failed;
     // `recreated` tells whether anything was made.

@@ -40,10 +40,10 @@ void FXBase::configure(const std::string& effectBody, bool studio3D, int autoMat
     defines.brand = config_.brand;
     defines_ = defines;
     if (!bodyFileName_.empty()) bodySource_ = EffectBodySource::fromEnvironment(bodyFileName_);
-    mainText_ = composeMainText(effectBody, defines, bodyName());
-    mainVariants_.setSource(effectBody, defines, bodyName());
-    if (config_.pre) preText_ = composePreText(effectBody, bodyName());
-    if (config_.state) stateText_ = composeStateText(effectBody, bodyName());
+    mainText_ = composeMainText(effectBody, defines, bodyName(), bodyConstants_);
+    mainVariants_.setSource(effectBody, defines, bodyName(), bodyConstants_);
+    if (config_.pre) preText_ = composePreText(effectBody, bodyName(), bodyConstants_);
+    if (config_.state) stateText_ = composeStateText(effectBody, bodyName(), bodyConstants_);
     if (config_.scatter) scatterSources_ = composeScatterSources(effectBody);
     SetFragmentShader(mainText_);
 }
@@ -53,31 +53,37 @@ ScatterSources FXBase::composeScatterSources(const std::string& effectBody) cons
     for (const bool computed : {false, true})
         for (const bool quads : {false, true})
             sources.vertex[computed][quads] = VertexSourceFor(
-                composeScatterVertexText(effectBody, scatterVertexText_, computed, quads, bodyName()));
+                composeScatterVertexText(effectBody, scatterVertexText_, computed, quads, bodyName(), bodyConstants_));
     sources.fragment = FragmentSourceFor(composeScatterFragmentText(scatterFragmentText_));
     return sources;
 }
 
 std::vector<FXBase::InitStep> FXBase::initSteps() {
-    auto effectProgram = [this](ffglex::Program& program, const std::string& text) {
-        return [this, &program, &text] { return program.compile(VertexShaderSource(), FragmentSourceFor(text)); };
+    auto effectProgram = [this](ffglex::Program& program, const std::string& text, const char* name) {
+        return [this, &program, &text, name] {
+            const bool compiled = program.compile(VertexShaderSource(), FragmentSourceFor(text));
+            program.label(debugLabels(), name);
+            return compiled;
+        };
     };
+    const ffglex::DebugLabels& labels = debugLabels();
     return {
-        {true, [this] { return analysis_.mask.compile(); }},
-        {true, [this] { return analysis_.blur.compile(); }},
-        {config_.motion, [this] { return analysis_.motion.compile(); }},
-        {config_.state, effectProgram(stateProgram_, stateText_)},
-        {config_.pre, effectProgram(preProgram_, preText_)},
-        {config_.echoFrames > 0, [this] { return effectStage_.compileForInit(config_); }},
-        {true, [this] { return analysis_.physics.compile(); }},
-        {true, [this] { return analysis_.inputStabilisation.compile(); }},
-        {config_.genericInertia, [this] { return analysis_.inertiaLowpass.compile(); }},
-        {true, [this] { return analysis_.fieldSlopes.compile(); }},
+        {true, [this, labels] { return analysis_.mask.compile(labels); }},
+        {true, [this, labels] { return analysis_.blur.compile(labels); }},
+        {config_.motion, [this, labels] { return analysis_.motion.compile(labels); }},
+        {config_.state, effectProgram(stateProgram_, stateText_, "state program")},
+        {config_.pre, effectProgram(preProgram_, preText_, "pre-pass program")},
+        {config_.echoFrames > 0, [this, labels] { return effectStage_.compileForInit(config_, labels); }},
+        {true, [this, labels] { return analysis_.physics.compile(labels); }},
+        {true, [this, labels] { return analysis_.inputStabilisation.compile(labels); }},
+        {config_.genericInertia, [this, labels] { return analysis_.inertiaLowpass.compile(labels); }},
+        {true, [this, labels] { return analysis_.fieldSlopes.compile(labels); }},
     };
 }
 
 ffglqs::FFResult FXBase::Init() {
     if (!perf_) perf_.emplace(PluginInfo() ? diagnostics::perfDisplayName(*PluginInfo()) : std::string());
+    targets_.labels = debugLabels();
     for (const InitStep& step : initSteps())
         if (step.wanted && !step.compile()) return ffgl::kFail;
     return ffgl::kSuccess;

@@ -49,6 +49,9 @@ protected:
     // the largest radius in pixels a record's point can have.
     void EnableScatter(std::string vertexText, std::string fragmentText, int marginPixels);
     FXConfig& config() { return config_; }
+    // Numbers the effect's C++ and its body share, defined in every composed text that
+    // holds the body; set before `configure`.
+    void SetBodyConstants(const std::vector<BodyConstant>& constants) { bodyConstants_ = bodyConstantLines(constants); }
     // The body's own file name, which an author may edit in FX_EFFECT_BODY_DIR while the
     // effect runs; set before `configure`.
     void SetEffectBodyFileName(std::string fileName) { bodyFileName_ = std::move(fileName); }
@@ -91,6 +94,7 @@ private:
     FXConfig config_;
     MainDefines defines_;
     std::string bodyFileName_;
+    std::string bodyConstants_;  // "#define" lines
     std::optional<EffectBodySource> bodySource_;  // only with FX_EFFECT_BODY_DIR set
     std::string mainText_;
     std::string preText_;

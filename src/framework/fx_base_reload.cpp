@@ -11,9 +11,9 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     if (!body) return;
     // The switches read from the body at construction (generic inertia) stay as they are:
     // they decide which analysis programs and targets exist.
-    const std::string mainText = composeMainText(*body, defines_, bodyName());
-    const std::string preText = config_.pre ? composePreText(*body, bodyName()) : std::string();
-    const std::string stateText = config_.state ? composeStateText(*body, bodyName()) : std::string();
+    const std::string mainText = composeMainText(*body, defines_, bodyName(), bodyConstants_);
+    const std::string preText = config_.pre ? composePreText(*body, bodyName(), bodyConstants_) : std::string();
+    const std::string stateText = config_.state ? composeStateText(*body, bodyName(), bodyConstants_) : std::string();
     ScatterSources scatter = config_.scatter ? composeScatterSources(*body) : ScatterSources{};
     ffglex::Program main, pre, state, scatterCheck;
     const bool compiled = main.compile(VertexShaderSource(), FragmentSourceFor(mainText)) &&
@@ -32,9 +32,12 @@ void FXBase::reloadEffectBody(const FFGLTextureStruct& input) {
     mainShader() = std::move(main);
     preProgram_ = std::move(pre);
     stateProgram_ = std::move(state);
+    mainShader().label(debugLabels(), "main program");
+    preProgram_.label(debugLabels(), "pre-pass program");
+    stateProgram_.label(debugLabels(), "state program");
     // The look variants and the scatter programs are compiled from the body too: drop them,
     // they compile anew.
-    mainVariants_.setSource(*body, defines_, bodyName());
+    mainVariants_.setSource(*body, defines_, bodyName(), bodyConstants_);
     mainVariants_.release();
     if (config_.scatter) {
         scatterSources_ = std::move(scatter);

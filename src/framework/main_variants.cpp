@@ -22,9 +22,11 @@ constexpr float kLookOff = 0.001f;
 
 }  // namespace
 
-void MainVariants::setSource(std::string body, const MainDefines& full, std::string bodyName) {
+void MainVariants::setSource(std::string body, const MainDefines& full, std::string bodyName,
+                             std::string bodyConstants) {
     body_ = std::move(body);
     bodyName_ = std::move(bodyName);
+    bodyConstants_ = std::move(bodyConstants);
     full_ = full;
 }
 
@@ -50,8 +52,9 @@ ffglex::Program& MainVariants::select(const FrameParams& params, ffglex::Program
     if (index == 0) return full;
     Variant& variant = variants_[index];
     if (!variant.program.valid() && !variant.failed) {
-        const std::string text = composeMainText(body_, definesFor(params), bodyName_);
+        const std::string text = composeMainText(body_, definesFor(params), bodyName_, bodyConstants_);
         variant.failed = !variant.program.compile(ffglqs::Effect::VertexShaderSource(), effect.FragmentSourceFor(text));
+        variant.program.label(effect.debugLabels(), "main program (looks compiled out)");
     }
     return variant.program.valid() ? variant.program : full;
 }

@@ -17,8 +17,10 @@ namespace fx {
 
 class MainVariants {
 public:
-    // The effect body and the defines of the full main program, as `configure` composed it.
-    void setSource(std::string body, const MainDefines& full, std::string bodyName = kUnnamedBody);
+    // The effect body, the defines of the full main program and the body's constants, as
+    // `configure` composed it.
+    void setSource(std::string body, const MainDefines& full, std::string bodyName = kUnnamedBody,
+                   std::string bodyConstants = {});
     // The defines of the program that draws with these parameter values.
     MainDefines definesFor(const FrameParams& params) const;
     // The program for this frame: `full` when no look is off, else the variant (compiled
@@ -40,6 +42,7 @@ private:
 
     std::string body_;
     std::string bodyName_;
+    std::string bodyConstants_;
     MainDefines full_;
     Variant variants_[kVariantCount];
 };

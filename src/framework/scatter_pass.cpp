@@ -6,15 +6,21 @@
 
 namespace fx {
 
-ffglex::Program* ScatterPass::programFor(bool computed, bool quads, const ScatterSources& sources) {
+ffglex::Program* ScatterPass::programFor(bool computed, bool quads, const ScatterSources& sources,
+                                         const ffglex::DebugLabels& labels) {
+    static constexpr const char* kNames[2][2] = {{"scatter (table, points)", "scatter (table, squares)"},
+                                                 {"scatter (computed, points)", "scatter (computed, squares)"}};
     Variant& variant = variants_[computed][quads];
-    if (!variant.program.valid() && !variant.failed)
+    if (!variant.program.valid() && !variant.failed) {
         variant.failed = !variant.program.compile(sources.vertex[computed][quads], sources.fragment);
+        variant.program.label(labels, kNames[computed][quads]);
+    }
     return variant.program.valid() ? &variant.program : nullptr;
 }
 
 void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws,
-                      const ffglex::RenderTarget& target, int margin, const Prepare& prepare) {
+                      const ffglex::RenderTarget& target, int margin, const Prepare& prepare,
+                      const ffglex::DebugLabels& labels) {
     if (!noAttributes_.valid()) noAttributes_ = ffglex::VertexArray::create();
     ffglex::ScopedFBOBinding boundTarget(target.framebuffer());
     ffglex::ScopedViewport viewport(0, 0, target.width(), target.height());
@@ -31,7 +37,7 @@ void ScatterPass::run(const ScatterSources& sources, const std::vector<ScatterDr
     ffglex::ScopedOverBlending blending;
     ffglex::ScopedProgramPointSize pointSizes;
     for (const ScatterDraw& draw : draws) {
-        ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, quads, sources) : nullptr;
+        ffglex::Program* program = draw.count() > 0 ? programFor(draw.computed, quads, sources, labels) : nullptr;
         if (!program) continue;
         const int variant = draw.computed ? 1 : 0;
         if (!prepared[variant]) {

@@ -36,9 +36,9 @@ public:
     // Clears `target`, then makes each draw. A program variant is compiled the first time a
     // draw needs it (a failure is not retried until `release`) and prepared once per run.
     // `margin` is the target's margin in pixels. The framebuffers and viewport from before
-    // come back.
+    // come back. `labels` names the programs it compiles.
     void run(const ScatterSources& sources, const std::vector<ScatterDraw>& draws, const ffglex::RenderTarget& target,
-             int margin, const Prepare& prepare);
+             int margin, const Prepare& prepare, const ffglex::DebugLabels& labels = {});
     // Frees the programs and the vertex array, and forgets compile failures and the
     // point-size limit.
     void release();
@@ -50,7 +50,8 @@ private:
         ffglex::Program program;
         bool failed = false;
     };
-    ffglex::Program* programFor(bool computed, bool quads, const ScatterSources& sources);
+    ffglex::Program* programFor(bool computed, bool quads, const ScatterSources& sources,
+                                const ffglex::DebugLabels& labels);
 
     Variant variants_[2][2];  // by [computed][quads]
     ffglex::VertexArray noAttributes_;  // a core-profile draw needs a vertex array bound

@@ -4,6 +4,8 @@
 
 #include "ffgl/source_names.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace fx {
@@ -101,6 +103,26 @@ std::string assemble(const std::string& defineBlock, const std::string& body, co
 
 const char kUnnamedBody[] = "effect body";
 
+BodyConstant::BodyConstant(const char* constantName, int value) : name(constantName), text(std::to_string(value)) {}
+
+BodyConstant::BodyConstant(const char* constantName, float value) : name(constantName) {
+    // A float literal for GLSL: the fewest digits that read back as the same float, with a
+    // decimal point so the GLSL type is float.
+    char digits[32] = {};
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(digits, nullptr) == value) break;
+    }
+    text = digits;
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+}
+
+std::string bodyConstantLines(const std::vector<BodyConstant>& constants) {
+    std::string lines;
+    for (const BodyConstant& c : constants) lines += "#define " + c.name + " " + c.text + "\n";
+    return lines;
+}
+
 bool bodyReadsPhysics(const std::string& body) {
     return body.find("bodyVel") != std::string::npos || body.find("inertia") != std::string::npos;
 }
@@ -128,27 +150,29 @@ std::string commonHeaderText() {
     return header;
 }
 
-std::string composeMainText(const std::string& body, const MainDefines& defines, const std::string& bodyName) {
-    return assemble(mainDefineBlock(defines), mainBodyText(body), bodyName,
+std::string composeMainText(const std::string& body, const MainDefines& defines, const std::string& bodyName,
+                            const std::string& bodyConstants) {
+    return assemble(mainDefineBlock(defines) + bodyConstants, mainBodyText(body), bodyName,
                     {"main program", glsl::wrapper_main, "wrapper_main.glsl"});
 }
 
-std::string composePreText(const std::string& body, const std::string& bodyName) {
-    return assemble(std::string("#define FX_PRE 1\n") + kSideDeclarations, sideBodyText(body), bodyName,
+std::string composePreText(const std::string& body, const std::string& bodyName, const std::string& bodyConstants) {
+    return assemble(std::string("#define FX_PRE 1\n") + kSideDeclarations + bodyConstants, sideBodyText(body), bodyName,
                     {"pre-pass program", glsl::pre_main, "pre_main.glsl"});
 }
 
-std::string composeStateText(const std::string& body, const std::string& bodyName) {
-    return assemble(std::string("#define FX_STATE 1\n") + kSideDeclarations, sideBodyText(body), bodyName,
+std::string composeStateText(const std::string& body, const std::string& bodyName, const std::string& bodyConstants) {
+    return assemble(std::string("#define FX_STATE 1\n") + kSideDeclarations + bodyConstants, sideBodyText(body),
+                    bodyName,
                     {"state program", glsl::state_main, "state_main.glsl"});
 }
 
 std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
-                                     bool quads, const std::string& bodyName) {
+                                     bool quads, const std::string& bodyName, const std::string& bodyConstants) {
     // A vertex stage has no fragment position; helpers that read one are compiled, not called.
     const std::string defines = std::string("#define FX_SCATTER 1\n") + defineLine("FX_SCATTER_COMPUTED", computed) +
                                 defineLine("FX_SCATTER_QUADS", quads) + kSideDeclarations +
-                                "const vec4 fxFragCoord = vec4(0.0);\n";
+                                "const vec4 fxFragCoord = vec4(0.0);\n" + bodyConstants;
     const std::string vertexBody = replaceAll(sideBodyText(body), "gl_FragCoord", "fxFragCoord");
     // As squares, the effect's vertex main becomes fxScatterPoint, called by the squares' main.
     const std::string effectVertex =

@@ -4,8 +4,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fx {
+
+// A number an effect's C++ and its GLSL body share, written once in C++: every composed
+// text that holds the body defines it ("#define EMBER_TILE_WIDTH 640").
+struct BodyConstant {
+    BodyConstant(const char* name, int value);
+    BodyConstant(const char* name, float value);  // the shortest text that reads back as `value`
+
+    std::string name;
+    std::string text;  // as the GLSL reads it: "640", "0.008"
+};
+
+// The "#define" lines of the constants, in their order.
+std::string bodyConstantLines(const std::vector<BodyConstant>& constants);
 
 // The switches of the main program's define block.
 struct MainDefines {
@@ -41,14 +55,17 @@ std::string commonHeaderText();
 // What compile errors call the body when its file has no name.
 extern const char kUnnamedBody[];
 
+// `bodyConstants` (bodyConstantLines) follow the framework's define lines in every text.
 // Each composed text marks the body as source string 1 (`#line 1 1`, named by `bodyName`,
 // the body file's name) and the framework text after it as source string 2 (named by its
 // file), so a compile error names the file and line it is in; the framework text before
 // the body stays source string 0 with its lines as they were.
 std::string composeMainText(const std::string& body, const MainDefines& defines,
-                            const std::string& bodyName = kUnnamedBody);
-std::string composePreText(const std::string& body, const std::string& bodyName = kUnnamedBody);
-std::string composeStateText(const std::string& body, const std::string& bodyName = kUnnamedBody);
+                            const std::string& bodyName = kUnnamedBody, const std::string& bodyConstants = {});
+std::string composePreText(const std::string& body, const std::string& bodyName = kUnnamedBody,
+                           const std::string& bodyConstants = {});
+std::string composeStateText(const std::string& body, const std::string& bodyName = kUnnamedBody,
+                             const std::string& bodyConstants = {});
 
 // The vertex stage of the scatter pass: the body (as the side programs hold it, with
 // gl_FragCoord read as the zero vector fxFragCoord) and the framework's scatter helpers
@@ -56,7 +73,8 @@ std::string composeStateText(const std::string& body, const std::string& bodyNam
 // variant for cells beyond the pre-pass table; `quads` sets FX_SCATTER_QUADS, the variant
 // that draws each record as two triangles over its point's square.
 std::string composeScatterVertexText(const std::string& body, const std::string& scatterVertex, bool computed,
-                                     bool quads, const std::string& bodyName = kUnnamedBody);
+                                     bool quads, const std::string& bodyName = kUnnamedBody,
+                                     const std::string& bodyConstants = {});
 // The fragment stage of the scatter pass: the effect's scatter fragment text alone.
 std::string composeScatterFragmentText(const std::string& scatterFragment);
 

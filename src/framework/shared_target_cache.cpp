@@ -36,7 +36,8 @@ SharedTargetRef::~SharedTargetRef() { releaseSharedTarget(*this); }
 
 const ffglex::RenderTarget* SharedTargetRef::target() const { return entry_ ? &entry_->target : nullptr; }
 
-bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format) {
+bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format,
+                         const SharedTargetLabel& label) {
     const void* context = platform::currentGlContext();
     if (reference.entry_ && matches(*reference.entry_, context, width, height, format)) return true;
     releaseSharedTarget(reference);
@@ -56,6 +57,7 @@ bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLen
     entry->format = format;
     entry->references = 1;
     if (!entry->target.create(width, height, format)) return false;
+    if (label.name) entry->target.label(label.labels, label.name);
     reference.entry_ = entry.get();
     list.push_back(std::move(entry));
     return true;

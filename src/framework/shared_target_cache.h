@@ -13,6 +13,12 @@ namespace fx {
 
 struct SharedTargetEntry;
 
+// The name a new entry's target is labelled with for a frame capture: its first holder's.
+struct SharedTargetLabel {
+    ffglex::DebugLabels labels;
+    const char* name = nullptr;
+};
+
 // One instance's hold on a cache entry; empty until acquired.
 class SharedTargetRef {
 public:
@@ -26,14 +32,15 @@ public:
     const ffglex::RenderTarget* target() const;
 
 private:
-    friend bool acquireSharedTarget(SharedTargetRef&, int, int, GLenum);
+    friend bool acquireSharedTarget(SharedTargetRef&, int, int, GLenum, const SharedTargetLabel&);
     friend void releaseSharedTarget(SharedTargetRef&);
     SharedTargetEntry* entry_ = nullptr;
 };
 
 // Holds an entry of the current context at w x h in `format`, creating it when there is
 // none.
-bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format = GL_RGBA8);
+bool acquireSharedTarget(SharedTargetRef& reference, int width, int height, GLenum format = GL_RGBA8,
+                         const SharedTargetLabel& label = {});
 // Drops the hold; the last hold on an entry removes it and frees its target.
 void releaseSharedTarget(SharedTargetRef& reference);
 

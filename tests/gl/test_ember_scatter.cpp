@@ -162,7 +162,9 @@ TEST_F(EmberScatterTest, ScatteredEmbersMatchThePerPixelGather) {
         std::string body = fx::sideBodyText(fx::glsl::zir_evarodive_body) + fxtest::kEmberGatherBody;
         ffglex::Program gather;
         ASSERT_TRUE(gather.compile(ffglqs::Effect::VertexShaderSource(),
-                                   effect_.FragmentSourceFor(fx::composeMainText(body, fx::MainDefines{}))));
+                                   effect_.FragmentSourceFor(fx::composeMainText(
+                                       body, fx::MainDefines{}, fx::kUnnamedBody,
+                                       fx::bodyConstantLines(fx::emberBodyConstants())))));
         sendUniforms(gather, time, kWidth, kHeight);
         std::vector<float> want;
         {

@@ -2,6 +2,7 @@
 // palette) evaluated on the GPU: a probe program writes chosen function values into an
 // RGBA32F target, one probe per texel, and the test compares them with values worked
 // out by hand or by a few lines of CPU reference.
+#include "effects/red_particles/ember_draws.h"
 #include "effects/red_particles/vyrn_zir_evarodive.h"
 #include "ffgl/gl_objects.h"
 #include "ffgl/program.h"
@@ -98,7 +99,9 @@ protected:
                                  "    hudOver(col, alpha, hud);\n    return vec4(col, alpha);\n}\n"
                                  "void main() {\n    int id = int(gl_FragCoord.x);\n" +
                                  choose + "    fragColor = r;\n}\n";
-        const std::string body = withEmberBody ? fx::sideBodyText(fx::glsl::zir_evarodive_body) : std::string();
+        const std::string body =
+            withEmberBody ? fx::bodyConstantLines(fx::emberBodyConstants()) + fx::sideBodyText(fx::glsl::zir_evarodive_body)
+                          : std::string();
         // The ember effect's parameter uniforms include every one the header reads.
         const fx::VYRN_ZirEvarodive effect;
         const std::string text =

@@ -2,6 +2,7 @@
 // and Volume 3D compiled out draws the full program's pixels while both amounts are 0
 // (within float rounding), over a made-up picture, fields and ember table; a variant
 // that fails to compile stays off until Clean and the full program draws instead.
+#include "effects/red_particles/ember_draws.h"
 #include "effects/red_particles/vyrn_zir_evarodive.h"
 #include "ffgl/pass.h"
 #include "framework/fx_base.h"
@@ -83,7 +84,8 @@ protected:
 
 TEST_F(MainVariantsTest, LooksCompiledOutDrawTheFullProgramsPixelsWhileTheirAmountIsZero) {
     const std::string body = fx::glsl::zir_evarodive_body;
-    ASSERT_EQ(effect_.mainText(), fx::composeMainText(body, fullDefines(), "zir_evarodive_body.glsl"));
+    const std::string constants = fx::bodyConstantLines(fx::emberBodyConstants());
+    ASSERT_EQ(effect_.mainText(), fx::composeMainText(body, fullDefines(), "zir_evarodive_body.glsl", constants));
     const struct {
         const char* name;
         bool make3D, volume3D;
@@ -98,7 +100,7 @@ TEST_F(MainVariantsTest, LooksCompiledOutDrawTheFullProgramsPixelsWhileTheirAmou
             fx::MainDefines defines = fullDefines();
             defines.make3D = c.make3D;
             defines.volume3D = c.volume3D;
-            const std::vector<float> lean = draw(fx::composeMainText(body, defines), amount);
+            const std::vector<float> lean = draw(fx::composeMainText(body, defines, fx::kUnnamedBody, constants), amount);
             ASSERT_EQ(lean.size(), full.size()) << c.name;
             float worst = 0.0f;
             for (size_t i = 0; i < full.size(); ++i) worst = std::max(worst, std::fabs(lean[i] - full[i]));

@@ -16,7 +16,7 @@ using fxhost::HostBindings;
 
 // GL objects a leak case makes; deleted after the check has unbound them.
 struct LeakObjects {
-    std::vector<GLuint> textures, buffers, vertexArrays, framebuffers, programs, samplers;
+    std::vector<GLuint> textures, buffers, vertexArrays, framebuffers, programs, samplers, renderbuffers;
 
     ~LeakObjects() {
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
@@ -24,6 +24,7 @@ struct LeakObjects {
         glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
         glDeleteVertexArrays(static_cast<GLsizei>(vertexArrays.size()), vertexArrays.data());
         glDeleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
+        glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers.size()), renderbuffers.data());
         for (GLuint p : programs) glDeleteProgram(p);
     }
     GLuint texture() { return make(glGenTextures, textures); }
@@ -31,6 +32,11 @@ struct LeakObjects {
     GLuint vertexArray() { return make(glGenVertexArrays, vertexArrays); }
     GLuint framebuffer() { return make(glGenFramebuffers, framebuffers); }
     GLuint sampler() { return make(glGenSamplers, samplers); }
+    GLuint renderbuffer() {
+        const GLuint id = make(glGenRenderbuffers, renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, id);  // a name becomes a renderbuffer when first bound
+        return id;
+    }
     GLuint program() {
         const GLuint vs = shader(GL_VERTEX_SHADER, "#version 410 core\nvoid main() { gl_Position = vec4(0); }\n");
         const GLuint fs = shader(GL_FRAGMENT_SHADER, "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n");
@@ -136,6 +142,23 @@ const LeakCase kLeaks[] = {
      "read framebuffer"},
     {"draw framebuffer unbound", [](LeakObjects&) { glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0); }, "draw framebuffer 0"},
     {"viewport", [](LeakObjects&) { glViewport(1, 2, 3, 4); }, "viewport 1,2 3x4 (host had 0,0 64x36)"},
+    {"renderbuffer", [](LeakObjects& o) { glBindRenderbuffer(GL_RENDERBUFFER, o.renderbuffer()); }, "renderbuffer"},
+    {"blend colour", [](LeakObjects&) { glBlendColor(1, 0.5f, 0, 0); }, "blend colour 1,0.5,0,0 (expected 0,0,0,0)"},
+    {"cull face", [](LeakObjects&) { glCullFace(GL_FRONT); }, "cull face GL_FRONT (expected GL_BACK)"},
+    {"scissor test on", [](LeakObjects&) { glEnable(GL_SCISSOR_TEST); }, "scissor test enabled"},
+    {"stencil test on", [](LeakObjects&) { glEnable(GL_STENCIL_TEST); }, "stencil test enabled"},
+    {"sRGB writes on", [](LeakObjects&) { glEnable(GL_FRAMEBUFFER_SRGB); }, "sRGB writes enabled"},
+    {"polygon offset on", [](LeakObjects&) { glEnable(GL_POLYGON_OFFSET_FILL); }, "polygon offset fill enabled"},
+    {"alpha to coverage on", [](LeakObjects&) { glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE); }, "alpha to coverage enabled"},
+    {"rasterizer discard on", [](LeakObjects&) { glEnable(GL_RASTERIZER_DISCARD); }, "rasterizer discard enabled"},
+    {"primitive restart on", [](LeakObjects&) { glEnable(GL_PRIMITIVE_RESTART); }, "primitive restart enabled"},
+    {"program point size on", [](LeakObjects&) { glEnable(GL_PROGRAM_POINT_SIZE); }, "program point size enabled"},
+    {"dithering off", [](LeakObjects&) { glDisable(GL_DITHER); }, "dithering disabled"},
+    {"multisampling off", [](LeakObjects&) { glDisable(GL_MULTISAMPLE); }, "multisampling disabled"},
+    {"pack alignment", [](LeakObjects&) { glPixelStorei(GL_PACK_ALIGNMENT, 1); }, "pack alignment 1 (expected 4)"},
+    {"unpack alignment", [](LeakObjects&) { glPixelStorei(GL_UNPACK_ALIGNMENT, 2); }, "unpack alignment 2 (expected 4)"},
+    {"unpack row length", [](LeakObjects&) { glPixelStorei(GL_UNPACK_ROW_LENGTH, 7); },
+     "unpack row length 7 (expected 0)"},
 };
 
 // A host with its output framebuffer bound and its viewport set, as during a call.
@@ -187,6 +210,21 @@ TEST_F(GlStateCheckerTest, FindsEachLeakOnceAndPutsItBack) {
         EXPECT_TRUE(checker.violations().empty()) << "left behind: " << checker.violations()[0].state;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+// A plug-in clears with its own colour and may scissor with its own box: neither is a leak.
+TEST_F(GlStateCheckerTest, LeavesTheClearColourAndTheScissorBoxAlone) {
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glScissor(1, 2, 3, 4);
+    GlStateChecker checker;
+    checker.check("PROCESS_OPENGL", host_);
+    EXPECT_TRUE(checker.violations().empty()) << checker.violations()[0].state;
+    GLfloat colour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    EXPECT_EQ(colour[2], 0.75f);
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[3], 4);
 }
 
 TEST_F(GlStateCheckerTest, ChargesEachLeakToTheCallThatMadeIt) {

@@ -6,9 +6,6 @@
 namespace fx {
 namespace {
 
-// Cell size of each layer, P units; layer l's tiles form row l of the table.
-constexpr float kCellSize[] = {0.008f, 0.013f};
-
 // A tile's cell (i, j) lies at ((i - 2 + floor(-off / cs)) cs + off), within a cell of
 // (i - 3) cs; the pre-pass leaves cells more than three cells beyond the picture empty.
 // One cell more covers rounding.
@@ -29,8 +26,8 @@ std::vector<ScatterDraw> emberDraws(Size picture) {
     const double aspect = static_cast<double>(picture.width) / std::max(picture.height, 1);
     std::vector<ScatterDraw> draws;
     for (int layer = 0; layer < 2; ++layer) {
-        const int columns = std::min(cellsAcross(aspect, kCellSize[layer]), kEmberTileWidth + kMaxComputedColumns);
-        const int rows = std::min(cellsAcross(1.0, kCellSize[layer]), kEmberTileHeight);
+        const int columns = std::min(cellsAcross(aspect, kEmberCellSize[layer]), kEmberTileWidth + kMaxComputedColumns);
+        const int rows = std::min(cellsAcross(1.0, kEmberCellSize[layer]), kEmberTileHeight);
         for (int gi = 0; gi < kEmberGenerations; ++gi) {
             ScatterDraw draw;
             draw.tile = layer * kEmberGenerations + gi;
@@ -48,6 +45,14 @@ std::vector<ScatterDraw> emberDraws(Size picture) {
         }
     }
     return draws;
+}
+
+std::vector<BodyConstant> emberBodyConstants() {
+    return {{"EMBER_TILE_WIDTH", kEmberTileWidth},
+            {"EMBER_TILE_HEIGHT", kEmberTileHeight},
+            {"EMBER_GENERATIONS", kEmberGenerations},
+            {"EMBER_CELL_SIZE_0", kEmberCellSize[0]},
+            {"EMBER_CELL_SIZE_1", kEmberCellSize[1]}};
 }
 
 }  // namespace fx

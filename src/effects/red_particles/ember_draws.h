@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/scatter_draw.h"
+#include "framework/shader_composer.h"
 #include "framework/size_rules.h"
 
 #include <vector>
@@ -13,9 +14,15 @@ namespace fx {
 constexpr int kEmberTileWidth = 640;   // cells of one tile of the table
 constexpr int kEmberTileHeight = 192;
 constexpr int kEmberGenerations = 3;
+// Cell size of each layer, P units; layer l's tiles form row l of the table.
+constexpr float kEmberCellSize[] = {0.008f, 0.013f};
 // The largest ember radius in pixels: 1.4 x 1.4 x "Size" (at most 8), and a pixel more.
 constexpr int kEmberMarginPixels = 17;
 
 std::vector<ScatterDraw> emberDraws(Size picture);
+
+// The table's geometry as the effect body reads it: EMBER_TILE_WIDTH, EMBER_TILE_HEIGHT,
+// EMBER_GENERATIONS, EMBER_CELL_SIZE_0 and EMBER_CELL_SIZE_1.
+std::vector<BodyConstant> emberBodyConstants();
 
 }  // namespace fx

@@ -7,8 +7,8 @@ flat out vec4 emberColour;  // (REDR colour, 1) x the age fades
 flat out vec3 emberDisc;    // centre in P-space, radius
 
 void main() {
-    int layer = fxScatterTileIndex / 3;
-    int gi = fxScatterTileIndex - 3 * layer;
+    int layer = fxScatterTileIndex / EMBER_GENERATIONS;
+    int gi = fxScatterTileIndex - EMBER_GENERATIONS * layer;
     EmberLayer k = emberLayer(layer);
 #if FX_SCATTER_COMPUTED
     // Beyond the table: the pre-pass's work for this cell, here.

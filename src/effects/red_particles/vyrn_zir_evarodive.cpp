@@ -43,6 +43,7 @@ VYRN_ZirEvarodive::VYRN_ZirEvarodive() {
         AddParam(std::make_unique<ffglqs::ParamRange>(param.name, param.defaultValue, param.minimum, param.maximum));
     EnablePre(kTableWidth, kTableHeight);
     SetEffectBodyFileName("zir_evarodive_body.glsl");
+    SetBodyConstants(emberBodyConstants());
     EnableScatter(glsl::ember_scatter_vertex, glsl::ember_scatter_fragment, kEmberMarginPixels);
     configure(glsl::zir_evarodive_body, true, kAutoMaterialSparks, kMaskFromAlpha);
 }

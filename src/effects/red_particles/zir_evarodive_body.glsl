@@ -86,12 +86,13 @@ vec3 REDR_at(float x) {
 // drifts with its embers, and every cell holds at most one ember, derived afresh each
 // frame from the time, its hashes and the current fields. The pre-pass stores one
 // ember record (x, y: position in P-space; z, w: hashes; z < 0: none) per cell in a
-// 1920 x 384 table of 3 x 2 tiles of 640 x 192 cells: layer 0 below, layer 1 above,
-// generations 0, 1, 2 from left to right. The scatter pass then draws every record
+// table of EMBER_GENERATIONS x 2 tiles of EMBER_TILE_WIDTH x EMBER_TILE_HEIGHT cells
+// (3 x 2 tiles of 640 x 192): layer 0 below, layer 1 above, generations 0, 1, 2 from left
+// to right. The EMBER_ numbers come from the effect's C++ as defines. The scatter pass then draws every record
 // where it lies (ember_scatter_vertex.glsl), and the main pass lays the result over the
 // dimmed input.
 
-const ivec2 EMBER_TILE = ivec2(640, 192);
+const ivec2 EMBER_TILE = ivec2(EMBER_TILE_WIDTH, EMBER_TILE_HEIGHT);
 const vec4 NO_EMBER = vec4(0.0, 0.0, -1.0, 0.0);
 
 // The constants of one layer (D = "Drift", L = "Life").
@@ -111,15 +112,15 @@ struct EmberLayer {
 EmberLayer emberLayer(int layer) {
     float px = PX();
     if (layer == 0)
-        return EmberLayer(0.008, Life, vec2(-0.03, 0.05) * 2.0 * Drift, vec2(0.0, 0.015), 0.18 * Drift, Size * px,
+        return EmberLayer(EMBER_CELL_SIZE_0, Life, vec2(-0.03, 0.05) * 2.0 * Drift, vec2(0.0, 0.015), 0.18 * Drift, Size * px,
                           0.85 * Density, vec2(0.0), 0.15, 5.0);
-    return EmberLayer(0.013, 1.3 * Life, vec2(0.04, 0.03) * 2.0 * Drift, vec2(0.0, 0.01), 0.25 * Drift,
+    return EmberLayer(EMBER_CELL_SIZE_1, 1.3 * Life, vec2(0.04, 0.03) * 2.0 * Drift, vec2(0.0, 0.01), 0.25 * Drift,
                       1.4 * Size * px, 0.6 * Density, vec2(0.0), 0.15, 9.0);
 }
 
 // Generation gi: (gen, age), gen counting up every life seconds, age in [0, life).
 vec2 emitGen(int gi, float life) {
-    float tt = time + float(gi) / 3.0 * life;
+    float tt = time + float(gi) / float(EMBER_GENERATIONS) * life;
     float gen = floor(tt / life);
     return vec2(gen, tt - gen * life);
 }
@@ -168,11 +169,11 @@ vec4 emitCell(vec2 cid, int gi, float cs, float life, vec2 vs, vec2 g, float jit
 
 // Pre-pass: the ember of the table texel under uv.
 vec4 fxPre(vec2 uv) {
-    ivec2 xy = ivec2(floor(uv * vec2(EMBER_TILE * ivec2(3, 2))));
+    ivec2 xy = ivec2(floor(uv * vec2(EMBER_TILE * ivec2(EMBER_GENERATIONS, 2))));
     ivec2 tile = xy / EMBER_TILE;
-    int t = tile.y * 3 + tile.x;
-    int layer = t / 3;
-    int gi = t - 3 * layer;
+    int t = tile.y * EMBER_GENERATIONS + tile.x;
+    int layer = t / EMBER_GENERATIONS;
+    int gi = t - EMBER_GENERATIONS * layer;
     if (layer != 0 && layer != 1) return NO_EMBER;
     EmberLayer k = emberLayer(layer);
     vec2 cid = vec2(xy % EMBER_TILE) + emitOrigin(gi, k.cs, k.life, k.vs, k.g);

@@ -19,7 +19,8 @@ std::string enumName(GLint value) {
         {GL_NEVER, "GL_NEVER"}, {GL_LESS, "GL_LESS"}, {GL_EQUAL, "GL_EQUAL"}, {GL_LEQUAL, "GL_LEQUAL"},
         {GL_GREATER, "GL_GREATER"}, {GL_NOTEQUAL, "GL_NOTEQUAL"}, {GL_GEQUAL, "GL_GEQUAL"},
         {GL_ALWAYS, "GL_ALWAYS"}, {GL_CW, "GL_CW"}, {GL_CCW, "GL_CCW"}, {GL_FILL, "GL_FILL"},
-        {GL_LINE, "GL_LINE"}, {GL_POINT, "GL_POINT"},
+        {GL_LINE, "GL_LINE"}, {GL_POINT, "GL_POINT"}, {GL_FRONT, "GL_FRONT"}, {GL_BACK, "GL_BACK"},
+        {GL_FRONT_AND_BACK, "GL_FRONT_AND_BACK"},
     };
     for (const Name& n : kNames)
         if (n.value == value) return n.name;
@@ -31,170 +32,61 @@ std::string enumName(GLint value) {
     return hex;
 }
 
-// Integer state with one expected value. `isName` states hold object names (printed as
-// numbers), the others enums.
-struct IntegerState {
-    const char* what;
-    GLenum query;
-    GLint expected;
-    bool isName;
-    void (*reset)();
-};
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
-// Order matters: the active unit is reset before the units are walked, and the vertex
-// array before the element-array buffer, which is vertex-array state.
-const IntegerState kIntegerStates[] = {
-    {"program", GL_CURRENT_PROGRAM, 0, true, [] { glUseProgram(0); }},
-    {"active texture unit", GL_ACTIVE_TEXTURE, GL_TEXTURE0, false, [] { glActiveTexture(GL_TEXTURE0); }},
-    {"vertex array", GL_VERTEX_ARRAY_BINDING, 0, true, [] { glBindVertexArray(0); }},
-    {"array buffer", GL_ARRAY_BUFFER_BINDING, 0, true, [] { glBindBuffer(GL_ARRAY_BUFFER, 0); }},
-    {"element array buffer", GL_ELEMENT_ARRAY_BUFFER_BINDING, 0, true,
-     [] { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0); }},
-    {"uniform buffer", GL_UNIFORM_BUFFER_BINDING, 0, true, [] { glBindBuffer(GL_UNIFORM_BUFFER, 0); }},
-    {"pixel pack buffer", GL_PIXEL_PACK_BUFFER_BINDING, 0, true, [] { glBindBuffer(GL_PIXEL_PACK_BUFFER, 0); }},
-    {"pixel unpack buffer", GL_PIXEL_UNPACK_BUFFER_BINDING, 0, true,
-     [] { glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0); }},
-    {"draw indirect buffer", GL_DRAW_INDIRECT_BUFFER_BINDING, 0, true,
-     [] { glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0); }},
-    {"transform feedback buffer", GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, 0, true,
-     [] { glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, 0); }},
-    {"blend equation (rgb)", GL_BLEND_EQUATION_RGB, GL_FUNC_ADD, false, [] { glBlendEquation(GL_FUNC_ADD); }},
-    {"blend equation (alpha)", GL_BLEND_EQUATION_ALPHA, GL_FUNC_ADD, false, [] { glBlendEquation(GL_FUNC_ADD); }},
-    {"blend source factor (rgb)", GL_BLEND_SRC_RGB, GL_ONE, false, [] { glBlendFunc(GL_ONE, GL_ZERO); }},
-    {"blend source factor (alpha)", GL_BLEND_SRC_ALPHA, GL_ONE, false, [] { glBlendFunc(GL_ONE, GL_ZERO); }},
-    {"blend destination factor (rgb)", GL_BLEND_DST_RGB, GL_ZERO, false, [] { glBlendFunc(GL_ONE, GL_ZERO); }},
-    {"blend destination factor (alpha)", GL_BLEND_DST_ALPHA, GL_ZERO, false,
-     [] { glBlendFunc(GL_ONE, GL_ZERO); }},
-    {"depth function", GL_DEPTH_FUNC, GL_LESS, false, [] { glDepthFunc(GL_LESS); }},
-    {"front face", GL_FRONT_FACE, GL_CCW, false, [] { glFrontFace(GL_CCW); }},
-    {"polygon mode", GL_POLYGON_MODE, GL_FILL, false, [] { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }},
-};
+std::string joined(const GlStateValue& value, const char* separator) {
+    std::string text;
+    for (int i = 0; i < value.count; ++i) text += (i ? separator : "") + number(value.v[static_cast<std::size_t>(i)]);
+    return text;
+}
 
-struct Capability {
-    const char* what;
-    GLenum cap;
-};
+std::string rectangle(const GlStateValue& v) {
+    return number(v.v[0]) + "," + number(v.v[1]) + " " + number(v.v[2]) + "x" + number(v.v[3]);
+}
 
-// Capabilities that must be off.
-const Capability kDisabledCapabilities[] = {
-    {"blending", GL_BLEND},
-    {"depth test", GL_DEPTH_TEST},
-    {"face culling", GL_CULL_FACE},
-};
+std::string colourMask(const GlStateValue& v) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += v.v[static_cast<std::size_t>(i)] != 0 ? "rgba"[i] : '-';
+    return text;
+}
 
-struct TextureTarget {
-    const char* name;
-    GLenum target;
-    GLenum binding;
-};
+// The first differing component, for items of one component compared as enums.
+std::string enumText(const GlStateValue& v) { return enumName(static_cast<GLint>(v.v[0])); }
 
-const TextureTarget kTextureTargets[] = {
-    {"GL_TEXTURE_1D", GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D},
-    {"GL_TEXTURE_2D", GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D},
-    {"GL_TEXTURE_3D", GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D},
-    {"GL_TEXTURE_1D_ARRAY", GL_TEXTURE_1D_ARRAY, GL_TEXTURE_BINDING_1D_ARRAY},
-    {"GL_TEXTURE_2D_ARRAY", GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY},
-    {"GL_TEXTURE_RECTANGLE", GL_TEXTURE_RECTANGLE, GL_TEXTURE_BINDING_RECTANGLE},
-    {"GL_TEXTURE_CUBE_MAP", GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP},
-    {"GL_TEXTURE_CUBE_MAP_ARRAY", GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_BINDING_CUBE_MAP_ARRAY},
-    {"GL_TEXTURE_BUFFER", GL_TEXTURE_BUFFER, GL_TEXTURE_BINDING_BUFFER},
-    {"GL_TEXTURE_2D_MULTISAMPLE", GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_BINDING_2D_MULTISAMPLE},
-    {"GL_TEXTURE_2D_MULTISAMPLE_ARRAY", GL_TEXTURE_2D_MULTISAMPLE_ARRAY,
-     GL_TEXTURE_BINDING_2D_MULTISAMPLE_ARRAY},
-};
+std::string describeItem(const GlStateItem& item, const GlStateValue& found, const GlStateValue& wanted) {
+    const std::string what = item.what;
+    switch (item.style) {
+    case GlStateStyle::Name:
+    case GlStateStyle::Number: return what + " " + number(found.v[0]) + " (expected " + number(wanted.v[0]) + ")";
+    case GlStateStyle::Enum: return what + " " + enumText(found) + " (expected " + enumText(wanted) + ")";
+    case GlStateStyle::Capability: return what + (found.v[0] != 0 ? " enabled" : " disabled");
+    case GlStateStyle::Switch: return what + (found.v[0] != 0 ? " on" : " off");
+    case GlStateStyle::ColourMask: return what + " " + colourMask(found) + " (expected " + colourMask(wanted) + ")";
+    case GlStateStyle::Colour: return what + " " + joined(found, ",") + " (expected " + joined(wanted, ",") + ")";
+    case GlStateStyle::HostName: return what + " " + number(found.v[0]) + " (host had " + number(wanted.v[0]) + ")";
+    case GlStateStyle::HostRectangle: return what + " " + rectangle(found) + " (host had " + rectangle(wanted) + ")";
+    }
+    return what;
+}
 
-std::string valueText(GLint value, bool isName) { return isName ? std::to_string(value) : enumName(value); }
+std::string describeDifference(const GlStateDifference& d) {
+    if (d.item) return describeItem(*d.item, d.found, d.wanted);
+    const std::string name = number(d.found.v[0]);
+    if (d.unitItem->target == 0) return "sampler " + name + " bound on unit " + std::to_string(d.unit);
+    return "texture " + name + " bound to " + d.unitItem->what + " on unit " + std::to_string(d.unit);
+}
 
 }  // namespace
 
-HostBindings HostBindings::current() {
-    HostBindings b;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &b.drawFramebuffer);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &b.readFramebuffer);
-    glGetIntegerv(GL_VIEWPORT, b.viewport.data());
-    return b;
-}
-
-GlStateChecker::GlStateChecker() { glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &textureUnits_); }
+GlStateChecker::GlStateChecker() : textureUnits_(glStateTextureUnits()) {}
 
 void GlStateChecker::check(const std::string& call, const HostBindings& expected) {
-    for (const IntegerState& s : kIntegerStates) {
-        // Room for queries that answer two values (polygon mode); both must match.
-        GLint value[2] = {s.expected, s.expected};
-        glGetIntegerv(s.query, value);
-        for (GLint v : value) {
-            if (v == s.expected) continue;
-            record(call, std::string(s.what) + " " + valueText(v, s.isName) + " (expected " +
-                             valueText(s.expected, s.isName) + ")");
-            s.reset();
-            break;
-        }
-    }
-    for (const Capability& c : kDisabledCapabilities) {
-        if (!glIsEnabled(c.cap)) continue;
-        record(call, std::string(c.what) + " enabled");
-        glDisable(c.cap);
-    }
-    GLboolean depthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    if (!depthMask) {
-        record(call, "depth mask off");
-        glDepthMask(GL_TRUE);
-    }
-    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    if (!(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3])) {
-        record(call, std::string("colour mask ") + (colourMask[0] ? "r" : "-") + (colourMask[1] ? "g" : "-") +
-                         (colourMask[2] ? "b" : "-") + (colourMask[3] ? "a" : "-") + " (expected rgba)");
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    checkTextureUnits(call);
-    checkHostBindings(call, expected);
-}
-
-void GlStateChecker::checkTextureUnits(const std::string& call) {
-    GLint activeUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    for (GLint unit = 0; unit < textureUnits_; ++unit) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        for (const TextureTarget& t : kTextureTargets) {
-            GLint texture = 0;
-            glGetIntegerv(t.binding, &texture);
-            if (texture == 0) continue;
-            record(call, "texture " + std::to_string(texture) + " bound to " + t.name + " on unit " +
-                             std::to_string(unit));
-            glBindTexture(t.target, 0);
-        }
-        GLint sampler = 0;
-        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
-        if (sampler == 0) continue;
-        record(call, "sampler " + std::to_string(sampler) + " bound on unit " + std::to_string(unit));
-        glBindSampler(static_cast<GLuint>(unit), 0);
-    }
-    glActiveTexture(static_cast<GLenum>(activeUnit));
-}
-
-void GlStateChecker::checkHostBindings(const std::string& call, const HostBindings& expected) {
-    const HostBindings now = HostBindings::current();
-    if (now.drawFramebuffer != expected.drawFramebuffer) {
-        record(call, "draw framebuffer " + std::to_string(now.drawFramebuffer) + " (host had " +
-                         std::to_string(expected.drawFramebuffer) + ")");
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(expected.drawFramebuffer));
-    }
-    if (now.readFramebuffer != expected.readFramebuffer) {
-        record(call, "read framebuffer " + std::to_string(now.readFramebuffer) + " (host had " +
-                         std::to_string(expected.readFramebuffer) + ")");
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(expected.readFramebuffer));
-    }
-    if (now.viewport != expected.viewport) {
-        auto text = [](const std::array<GLint, 4>& v) {
-            return std::to_string(v[0]) + "," + std::to_string(v[1]) + " " + std::to_string(v[2]) + "x" +
-                   std::to_string(v[3]);
-        };
-        record(call, "viewport " + text(now.viewport) + " (host had " + text(expected.viewport) + ")");
-        const auto& v = expected.viewport;
-        glViewport(v[0], v[1], v[2], v[3]);
-    }
+    putGlState(GlState::handedOver(expected, textureUnits_, true),
+               [&](const GlStateDifference& d) { record(call, describeDifference(d)); });
 }
 
 void GlStateChecker::recordGlError(const std::string& call, const std::string& message) {

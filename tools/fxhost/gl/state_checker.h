@@ -1,26 +1,17 @@
 // Checks, after a call into the plug-in, that the GL state is what a host expects back:
-// the plug-in's side of the contract (no program, unit 0 active, no texture on any unit
-// and target and no sampler on any unit, no buffers, vertex array 0, default blending,
-// depth, culling, polygon mode and colour mask) and the host's own framebuffer bindings
-// and viewport as at the call.
+// every checked item of the GL state table (state_items.h) as the host handed it over,
+// which is FFGL's defaults (no program, unit 0 active, no texture on any unit and target
+// and no sampler on any unit, no buffers, vertex array 0, default blending, depth,
+// culling, scissor, polygon mode, masks and pixel store) and the host's own framebuffer
+// bindings and viewport as at the call.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "fxhost/gl/gl.h"
+#include "fxhost/gl/state_items.h"
 
 namespace fxhost {
-
-// What the host had bound when it made the call.
-struct HostBindings {
-    GLint drawFramebuffer = 0;
-    GLint readFramebuffer = 0;
-    std::array<GLint, 4> viewport{};
-
-    static HostBindings current();
-};
 
 struct GlStateViolation {
     std::string call;   // "PROCESS_OPENGL"
@@ -43,8 +34,6 @@ public:
     void clear() { violations_.clear(); }
 
 private:
-    void checkTextureUnits(const std::string& call);
-    void checkHostBindings(const std::string& call, const HostBindings& expected);
     void record(const std::string& call, std::string state);
 
     GLint textureUnits_ = 0;

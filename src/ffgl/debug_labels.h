@@ -1,0 +1,54 @@
+// Names a frame capture (RenderDoc, apitrace) shows: programs, textures and framebuffers
+// labelled, and each pass drawn inside a debug group named "section/pass". Through
+// KHR_debug (core in OpenGL 4.3) where the context has it; nothing where it has not.
+// Every call of that kind is in debug_labels.cpp, which a build for a GL without
+// KHR_debug (WebGL) compiles to nothing with FX_KHR_DEBUG 0.
+#pragma once
+
+#include "ffgl/gl.h"
+
+#ifndef FX_KHR_DEBUG
+#ifdef __EMSCRIPTEN__
+#define FX_KHR_DEBUG 0
+#else
+#define FX_KHR_DEBUG 1
+#endif
+#endif
+
+namespace ffglex {
+
+// What a label names; the GL enums for them are debug_labels.cpp's alone (WebGL lacks them).
+enum class LabelledObject { Program, Texture, Framebuffer };
+
+// Whether the context takes labels and groups: asked once per context (at InitGL), then
+// carried by value to whatever names objects or draws passes.
+class DebugLabels {
+public:
+    DebugLabels() = default;  // off
+    static DebugLabels forCurrentContext();
+
+    bool enabled() const { return enabled_; }
+    // glObjectLabel. `text` is a constant string; nothing happens when off or `name` is 0.
+    void label(LabelledObject kind, GLuint name, const char* text) const;
+
+private:
+    bool enabled_ = false;
+};
+
+// One debug group for a scope: pushed at construction, popped at scope end, so the
+// group stack is as it was. `name` is a constant string ("fields/mask field"), passed
+// as it is: nothing is formatted per frame.
+class ScopedDebugGroup {
+public:
+    ScopedDebugGroup(const DebugLabels& labels, const char* name);
+    ~ScopedDebugGroup();
+    ScopedDebugGroup(const ScopedDebugGroup&) = delete;
+    ScopedDebugGroup& operator=(const ScopedDebugGroup&) = delete;
+
+private:
+#if FX_KHR_DEBUG
+    bool pushed_ = false;
+#endif
+};
+
+}  // namespace ffglex

@@ -1,0 +1,109 @@
+// The debug groups and labels of the passes ZirEvarodive does not run: an effect of the
+// family with echo frames and a state memory, drawn as a host draws it, shows its
+// "hist/echo capture" and "state/state pass" groups in their place in the frame, each
+// opened and closed once, and its echo slots, state pair and programs by name.
+#include "gl/test_effect_stage_probe.h"
+#include "support/gl_test.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using fxtest::ProbeEffect;
+using fxtest::ProbeHost;
+using fxtest::ProbeInput;
+
+constexpr FFGLViewportStruct kViewport{0, 0, 32, 8};
+
+const char kBody[] = R"(
+vec4 fxState(vec2 uv) { return stateAt(uv) + vec4(0.125); }
+void main() {
+    vec2 uv = i_uv / maxUV;
+    fragColor = echoAt(1, uv) * 0.5 + stateAt(uv) * 0.5;
+}
+)";
+
+// The application's group pushes and pops while it lives ("+name", "-name"); the callback
+// that was installed (the test support's error check) comes back after.
+class GroupLog {
+public:
+    GroupLog() {
+        glGetPointerv(GL_DEBUG_CALLBACK_FUNCTION, &callback_);
+        glGetPointerv(GL_DEBUG_CALLBACK_USER_PARAM, &user_);
+        glDebugMessageCallback(&GroupLog::onMessage, this);
+        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
+            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    }
+    ~GroupLog() {
+        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
+            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+        glDebugMessageCallback(reinterpret_cast<GLDEBUGPROC>(callback_), user_);
+    }
+    GroupLog(const GroupLog&) = delete;
+    GroupLog& operator=(const GroupLog&) = delete;
+    std::vector<std::string> take() { return std::exchange(entries_, {}); }
+
+private:
+    static void GLAPIENTRY onMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* text,
+                                   const void* self) {
+        auto* log = static_cast<GroupLog*>(const_cast<void*>(self));
+        if (source != GL_DEBUG_SOURCE_APPLICATION) return;
+        if (type == GL_DEBUG_TYPE_PUSH_GROUP) log->entries_.push_back(std::string("+") + text);
+        if (type == GL_DEBUG_TYPE_POP_GROUP) log->entries_.push_back(std::string("-") + text);
+    }
+    void* callback_ = nullptr;
+    void* user_ = nullptr;
+    std::vector<std::string> entries_;
+};
+
+std::string labelOf(GLenum identifier, GLuint name) {
+    char text[64] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(identifier, name, sizeof text, &length, text);
+    return std::string(text, static_cast<size_t>(length));
+}
+
+class DebugGroupsMemoryTest : public fxtest::GlTest {};
+
+TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
+    ProbeEffect effect({kBody, 2, true, {}});
+    effect.set("Edge_Smooth", 0.0f);  // no stabilisation: the analysis groups are the fields' only
+    ProbeHost host(32, 8, kViewport);
+    ASSERT_TRUE(host.init(effect));
+    ProbeInput input(32, 8);
+    input.fill(0.5f, 0.25f, 0.125f);
+    ASSERT_TRUE(host.frame(effect, 0.0, input));
+
+    GroupLog log;
+    ASSERT_TRUE(host.frame(effect, 0.125, input));  // past the echo delay: a capture
+    // The family's common parameters give it motion, and with no "Volume_3D" of its own its
+    // main program keeps the volume look: the combined mask and motion pass and the field
+    // slopes run.
+    const std::vector<std::string> expected = {
+        "+fields/mask and motion field", "-fields/mask and motion field", "+fields/mask blur and smoothing",
+        "-fields/mask blur and smoothing", "+fields/field slopes", "-fields/field slopes",
+        "+fields/body physics", "-fields/body physics",
+        "+hist/echo capture", "-hist/echo capture", "+state/state pass", "-state/state pass",
+        "+main/main pass", "-main/main pass"};
+    EXPECT_EQ(log.take(), expected);
+    GLint depth = 0;
+    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    for (const std::string& violation : host.violations()) ADD_FAILURE() << violation;
+
+    // The echo slots, the state pair and their programs by name, among all the objects of
+    // the test program's one context (names are small numbers, freed ones used again).
+    constexpr GLuint kNamesLooked = 1u << 16;
+    std::set<std::string> names;
+    for (GLuint name = 1; name < kNamesLooked; ++name) {
+        if (glIsTexture(name)) names.insert(labelOf(GL_TEXTURE, name));
+        if (glIsProgram(name)) names.insert(labelOf(GL_PROGRAM, name));
+    }
+    for (const char* name : {"echoTex0", "echoTex1", "stateTex[0]", "stateTex[1]", "echo capture", "state program"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+}  // namespace
