@@ -171,7 +171,7 @@ TEST_F(FrameFolderTest, TheHostsOwnEarlierFramesMakeWayForANewRender) {
     EXPECT_TRUE(fs::exists(folder + "/frame_0003.png"));
 }
 
-TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefused) {
+TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefusedAndAnEmptyOneIsTaken) {
     const std::string folder = scratch_ / "foreign";
     fs::create_directories(folder);
     writeText(folder + "/" + fxhost::FrameRecord::kFileName, "someone's notes\n");
@@ -180,6 +180,13 @@ TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefused) {
     EXPECT_NE(run.output.find("is not ffgl_host's record of its frames"), std::string::npos) << run.output;
     EXPECT_EQ(fileText(folder + "/" + fxhost::FrameRecord::kFileName), "someone's notes\n");
     EXPECT_FALSE(fs::exists(folder + "/frame_0001.partial.png"));
+
+    // An empty record, as a render killed as it began leaves, records nothing.
+    const std::string begun = scratch_ / "begun";
+    fs::create_directories(begun);
+    writeText(begun + "/" + fxhost::FrameRecord::kFileName, "");
+    EXPECT_EQ(render(begun, 1).status, 0);
+    EXPECT_TRUE(fs::exists(begun + "/frame_0001.png"));
 }
 
 }  // namespace

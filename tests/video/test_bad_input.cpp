@@ -216,7 +216,8 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
     writeHugePng(hugeFolder + "/a.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
     const std::string presetFifo = folder_ / "preset.json";
-    ASSERT_EQ(::mkfifo(presetFifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string writtenFifo = folder_ / "written.json";
+    for (const std::string& path : {presetFifo, writtenFifo}) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
     const SilentServer server;
     ASSERT_NE(server.port(), 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x.mp4";
@@ -233,6 +234,8 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
         {"a preset that never ends", {"--preset", "/dev/zero"}, 1, "preset '/dev/zero' is larger than 1024 KB"},
         {"a preset from a FIFO no one writes", {"--preset", presetFifo}, 1,
          "cannot read preset '" + presetFifo + "': nothing came for 10 s"},
+        {"a preset from a FIFO that is written", {"--preset", writtenFifo, "--size", "8x8", "--frames", "1", "--out", folder_ / "fifo_preset"},
+         0, "", false, {}, nullptr, "printf '{\"Gain\": 0.5}' > " + fxtest::shellQuoted(writtenFifo) + " & "},
         {"a server that never answers", {"--input", url}, 1, "cannot open '" + url + "': not a local file"},
         {"a playlist naming that server", {"--input", playlist}, 1,
          "cannot open '" + playlist + "': it refers to '" + url + "'; no file but the one given is read"},

@@ -47,6 +47,7 @@ FrameRecord::FrameRecord(const std::string& folder) : folder_(folder) {
     std::ifstream in(fs::u8path(path()), std::ios::binary);
     if (!in) return;
     std::string line;
+    if (in.peek() == std::ifstream::traits_type::eof()) return;  // made by a render killed at once
     if (!std::getline(in, line) || line != kHeader)
         throw HostError("'" + path() + "' is not ffgl_host's record of its frames; move it away");
     // "+ SIZE TIME NAME" when a file was written, "- NAME" when it went; a line cut short

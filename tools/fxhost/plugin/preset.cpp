@@ -212,7 +212,7 @@ std::string presetText(const std::string& path, std::size_t limit) {
 #else
     std::size_t size = 0;
     try {
-        GuardedFile file(path);
+        GuardedFile file(path == "-" ? "./-" : path);  // a file of that name, as ever, not standard input
         while (size < limit) {
             const int n = file.read(reinterpret_cast<std::uint8_t*>(text.data() + size), static_cast<int>(limit - size));
             if (n == 0) break;
