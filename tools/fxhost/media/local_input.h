@@ -1,7 +1,7 @@
 // The bytes of a video input for libavformat, read by the host itself through a
 // GuardedFile: a local file, a FIFO or a device node by path, or standard input ("-");
-// never a URL, so nothing reaches the network. Reading that makes no progress stops:
-// nothing arrives for kStallSeconds, or kStallBytes go by without a frame (a FIFO fed
+// never a URL, so nothing reaches the network. Reading that makes no progress stops (see
+// GuardedFile): nothing arrives for a while, or much goes by without a frame (a FIFO fed
 // zeros, a file of junk after a header).
 #pragma once
 
@@ -19,9 +19,6 @@ namespace fxhost {
 
 class LocalInput {
 public:
-    static constexpr int kStallSeconds = GuardedFile::kStallSeconds;
-    static constexpr std::int64_t kStallBytes = GuardedFile::kStallBytes;
-
     // Throws VideoError ("cannot open 'x': No such file or directory", a folder, a URL).
     explicit LocalInput(const std::string& path);
     ~LocalInput();
