@@ -59,9 +59,14 @@ std::vector<std::pair<std::uint32_t, float>> resolveParameters(const CliOptions&
                                                                const PluginDescription& description) {
     std::vector<std::pair<std::uint32_t, float>> values;
     if (!options.presetPath.empty()) {
+        // An entry the plug-in does not take is refused as the same --param would be: a
+        // render never quietly comes out in another look than the one asked for.
         ResolvedPreset preset = resolvePreset(readPresetFile(options.presetPath), description);
-        for (const std::string& warning : preset.warnings)
-            std::fprintf(stderr, "ffgl_host: warning: preset '%s': %s\n", options.presetPath.c_str(), warning.c_str());
+        if (!preset.problems.empty()) {
+            std::string reasons;
+            for (const std::string& problem : preset.problems) reasons += (reasons.empty() ? "" : "; ") + problem;
+            throw UsageError("--preset '" + options.presetPath + "': " + reasons);
+        }
         values = std::move(preset.values);
     }
     for (const ParameterSetting& setting : options.parameters) values.push_back(resolveSetting(description, setting));
@@ -125,9 +130,19 @@ ClipInput openInput(const CliOptions& options) {
     return clip;
 }
 
-// Everything that receives the frames; opened before the render, so a bad path fails at once.
-std::vector<std::unique_ptr<FrameSink>> openSinks(const CliOptions& options, const ClipInput& clip) {
-    std::vector<std::unique_ptr<FrameSink>> sinks;
+// A video file of a size its codec cannot take is refused before any output is made.
+void checkOutputSizes(const CliOptions& options, const ClipInput& clip) {
+#ifdef FX_HOST_VIDEO
+    for (const std::string& path : options.outputs)
+        if (const std::string problem = videoSizeProblem(path, clip.width, clip.height); !problem.empty())
+            throw UsageError("--output '" + path + "': " + problem +
+                             (options.sizeGiven ? "" : " (the input's size); choose a --size that fits"));
+#else
+    (void)options, (void)clip;
+#endif
+}
+
+void addSinks(const CliOptions& options, const ClipInput& clip, std::vector<std::unique_ptr<FrameSink>>& sinks) {
     if (!options.outDir.empty()) sinks.push_back(std::make_unique<PngFrameSink>(options.outDir));
     for (const std::string& path : options.outputs) {
 #ifdef FX_HOST_VIDEO
@@ -144,6 +159,18 @@ std::vector<std::unique_ptr<FrameSink>> openSinks(const CliOptions& options, con
     if (!options.contactSheet.empty()) {
         const int expected = clip.frames > 0 ? clip.frames : clip.source->length();
         sinks.push_back(std::make_unique<ContactSheetSink>(options.contactSheet, expected));
+    }
+}
+
+// Everything that receives the frames; opened before the render, so a bad path fails at
+// once, and one that cannot be opened takes away what the others began.
+std::vector<std::unique_ptr<FrameSink>> openSinks(const CliOptions& options, const ClipInput& clip) {
+    std::vector<std::unique_ptr<FrameSink>> sinks;
+    try {
+        addSinks(options, clip, sinks);
+    } catch (...) {
+        discardAll(sinks);
+        throw;
     }
     return sinks;
 }
@@ -167,6 +194,7 @@ int render(Host& host, const CliOptions& options, const PluginDescription& descr
     checkOutputs(options);
     ClipInput clip = openInput(options);
     checkRenderSize(options, clip);
+    checkOutputSizes(options, clip);
     ClipSettings settings;
     settings.parameters = resolveParameters(options, description);
     settings.fps = options.fps;
@@ -179,6 +207,11 @@ int render(Host& host, const CliOptions& options, const PluginDescription& descr
 
     const ClipResult result = renderClip(host, *clip.source, settings, sinks);
     std::fputs(clipSummary(result).c_str(), stderr);
+    if (!result.stoppedBecause.empty() && result.framesRendered == 0) {
+        std::fprintf(stderr, "ffgl_host: error: %s; no frame was made, so nothing is written\n",
+                     result.stoppedBecause.c_str());
+        return kError;
+    }
     if (!result.stoppedBecause.empty()) {
         std::fprintf(stderr, "ffgl_host: error: %s; stopped there, the %d frames before it are kept\n",
                      result.stoppedBecause.c_str(), result.framesRendered);

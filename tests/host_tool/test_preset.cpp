@@ -50,6 +50,7 @@ TEST(Preset, ReadsFlatObjects) {
         {R"({"a":-1.25e-3,"b":0,"c":10E+2})", {{"a", "-1.25e-3"}, {"b", "0"}, {"c", "10E+2"}}},
         {"{\n  \"Scope\": \"Whole frame\",\n  \"Mix\": 1\n}\n", {{"Scope", "Whole frame"}, {"Mix", "1"}}},
         {R"({"quote \" and \\ and \/": "tab\t"})", {{"quote \" and \\ and /", "tab\t"}}},
+        {"\xEF\xBB\xBF{\"Density\": 0.5}\r\n", {{"Density", "0.5"}}},  // as Notepad saves it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,6 +84,8 @@ TEST(Preset, BrokenTextIsAnErrorNamingTheLine) {
         {"{\"Den\nsity\": 1}", "control character"},
         {R"({"Density": 0.5} x)", "text after the closing '}'"},
         {R"({"Density": 0.5)", "'}' expected"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", "'{' expected"},  // one byte-order mark, not two
+        {" \xEF\xBB\xBF{}", "'{' expected"},               // only at the very start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,7 @@ struct ClipFormat {
     const char* encoder;  // "libx264", "png", "ffv1"
     AVPixelFormat pixelFormat;
     AVRational timeBase{1, 25};
+    std::vector<std::int32_t> displayMatrix = {};  // nine entries as libavutil keeps them; none: upright
 };
 
 // Writes straight-alpha RGBA pictures with presentation times `stamps` (in timeBase units).
@@ -42,6 +44,12 @@ inline void makeClip(const std::string& path, const ClipFormat& format, const st
     AVStream* stream = avformat_new_stream(raw, nullptr);
     ASSERT_GE(avcodec_parameters_from_context(stream->codecpar, encoder.get()), 0);
     stream->time_base = format.timeBase;
+    if (!format.displayMatrix.empty()) {
+        ASSERT_EQ(format.displayMatrix.size(), 9u);
+        std::uint8_t* matrix = av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t));
+        ASSERT_NE(matrix, nullptr);
+        std::memcpy(matrix, format.displayMatrix.data(), 9 * sizeof(std::int32_t));
+    }
     ASSERT_GE(avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
     ASSERT_GE(avformat_write_header(raw, nullptr), 0);
 

@@ -151,8 +151,34 @@ protected:
         }
     }
 
+    // Frames an earlier render of the host left in `folder`, the host's own by its record.
+    void renderFramesInto(const std::string& folder, int frames) {
+        const fxtest::ProgramRun run = runGuarded("", {"--size", "32x24", "--frames", std::to_string(frames), "--out", folder});
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+
     fxtest::ScratchFolder folder_{"fxhost_bad_input"};
     std::string clip_ = folder_ / "clip.mkv";
+};
+
+// A small tmpfs mounted for the scope of a test, to be filled up; only root (with the
+// right to mount) can make one.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& path, const char* size) : path_(path) {
+        fs::create_directories(path);
+        const std::string options = std::string("size=") + size;
+        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) error_ = std::strerror(errno);
+    }
+    ~SmallDisk() {
+        if (error_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    // Why it could not be mounted; empty when it is.
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
 };
 
 TEST_F(BadInputTest, NothingIsLost) {
@@ -161,8 +187,7 @@ TEST_F(BadInputTest, NothingIsLost) {
     fs::copy_file(clip_, copy);
     writeText(older, "older good file");
     writeText(sheet, "older good sheet");
-    fs::create_directories(frames);
-    writeText(frames + "/frame_0001.png", "older good frame");
+    renderFramesInto(frames, 1);
     const std::string bytes = fileText(clip_);
     writeText(truncated, bytes.substr(0, bytes.size() / 2));
 
@@ -190,6 +215,9 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
     fs::create_directories(hugeFolder);
     writeHugePng(hugeFolder + "/a.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string presetFifo = folder_ / "preset.json";
+    const std::string writtenFifo = folder_ / "written.json";
+    for (const std::string& path : {presetFifo, writtenFifo}) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
     const SilentServer server;
     ASSERT_NE(server.port(), 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x.mp4";
@@ -204,6 +232,10 @@ TEST_F(BadInputTest, TimeAndMemoryStayBounded) {
 
     runTable({
         {"a preset that never ends", {"--preset", "/dev/zero"}, 1, "preset '/dev/zero' is larger than 1024 KB"},
+        {"a preset from a FIFO no one writes", {"--preset", presetFifo}, 1,
+         "cannot read preset '" + presetFifo + "': nothing came for 10 s"},
+        {"a preset from a FIFO that is written", {"--preset", writtenFifo, "--size", "8x8", "--frames", "1", "--out", folder_ / "fifo_preset"},
+         0, "", false, {}, nullptr, "printf '{\"Gain\": 0.5}' > " + fxtest::shellQuoted(writtenFifo) + " & "},
         {"a server that never answers", {"--input", url}, 1, "cannot open '" + url + "': not a local file"},
         {"a playlist naming that server", {"--input", playlist}, 1,
          "cannot open '" + playlist + "': it refers to '" + url + "'; no file but the one given is read"},
@@ -235,8 +267,7 @@ TEST_F(BadInputTest, ResultsAreRightOrTheRunFails) {
     fxtest::makeClip(vfr, {"matroska", "png", AV_PIX_FMT_RGBA, {1, 1000}}, pictures, stamps);
 
     const std::string used = folder_ / "used";
-    fs::create_directories(used);
-    for (int i = 1; i <= kFrames; ++i) writeText(used + "/frame_" + (i < 10 ? "000" : "00") + std::to_string(i) + ".png", "old");
+    renderFramesInto(used, kFrames);
     const std::string twice = folder_ / "twice.mov";
 
     runTable({
@@ -262,7 +293,8 @@ TEST_F(BadInputTest, ResultsAreRightOrTheRunFails) {
              for (const fs::directory_entry& entry : fs::directory_iterator(used))
                  names.push_back(entry.path().filename().string());
              std::sort(names.begin(), names.end());
-             EXPECT_EQ(names, (std::vector<std::string>{"frame_0001.png", "frame_0002.png", "frame_0003.png"}));
+             EXPECT_EQ(names, (std::vector<std::string>{".ffgl_host_frames", "frame_0001.png", "frame_0002.png",
+                                                        "frame_0003.png"}));
              EXPECT_EQ(fxhost::readPng(used + "/frame_0003.png").width, kW);
          }},
         {"the same output twice", {"--input", clip_, "--output", twice, "--output", twice}, 2,
@@ -274,8 +306,7 @@ TEST_F(BadInputTest, ResultsAreRightOrTheRunFails) {
 TEST_F(BadInputTest, MessagesNameTheFileAndTheReason) {
     const std::string cut = folder_ / "cut", missing = folder_ / "none/sheet.png", folderMp4 = folder_ / "folder.mp4";
     const std::string frames = folder_ / "frames";
-    fs::create_directories(frames);
-    writeText(frames + "/frame_0001.png", "older good frame");
+    renderFramesInto(frames, 1);
     fs::create_directories(cut);
     fxhost::writePng(cut + "/a.png", fxtest::quadrants(kW, kH, 0));
     const std::string png = fileText(cut + "/a.png");
@@ -300,13 +331,9 @@ TEST_F(BadInputTest, MessagesNameTheFileAndTheReason) {
 // which only root (with the right to mount) can make.
 TEST_F(BadInputTest, AFullDiskKeepsTheOlderSheet) {
     const std::string disk = folder_ / "disk";
-    fs::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root with CAP_SYS_ADMIN";
-    const struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const SmallDisk mounted(disk, "64k");
+    if (!mounted.error().empty())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << mounted.error() << "); needs root with CAP_SYS_ADMIN";
     const std::string sheet = disk + "/sheet.png";
     writeText(sheet, "older good sheet");
     writeText(disk + "/filler", std::string(56 * 1024, 'x'));
@@ -318,3 +345,81 @@ TEST_F(BadInputTest, AFullDiskKeepsTheOlderSheet) {
 }
 
 }  // namespace
+
+// A render that fails leaves nothing half-written: an output made before the failure is
+// removed, and an output that cannot take the size is refused before any output is made.
+TEST_F(BadInputTest, AFailedRenderLeavesNoPartialFile) {
+    const std::string bytes = fileText(clip_);
+    const std::string cutBeforeFrames = folder_ / "headers_only.mkv";
+    // Its headers and the start of its first Cluster: it opens, and no frame follows.
+    writeText(cutBeforeFrames, bytes.substr(0, bytes.find("\x1F\x43\xB6\x75") + 12));
+
+    // An MP4 whose index follows far more picture data than the reader holds: on a pipe it
+    // cannot go back for the pictures.
+    const std::string indexLast = folder_ / "index_last.mp4", fifo = folder_ / "stdin.fifo";
+    std::vector<Image> noise;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 100; ++i) {
+        Image picture(64, 48);
+        for (std::uint8_t& v : picture.rgba) v = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        noise.push_back(picture);
+    }
+    fxtest::makeClip(indexLast, {"mp4", "libx264", AV_PIX_FMT_YUV420P}, noise, fxtest::counting(100));
+    ASSERT_GT(fs::file_size(indexLast), 100000u);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+
+    const std::string odd = folder_ / "odd.mkv";
+    fxtest::makeClip(odd, {"matroska", "png", AV_PIX_FMT_RGBA}, {fxtest::quadrants(33, 25, 0)}, fxtest::counting(1));
+
+    // Every output kind at once: PNG frames, both video kinds, the sheet.
+    auto outputs = [&](const std::string& name) {
+        return std::vector<std::string>{"--out", folder_ / (name + "_frames"), "--output", folder_ / (name + ".mov"),
+                                        "--output", folder_ / (name + ".mp4"), "--contact-sheet", folder_ / (name + ".png")};
+    };
+    auto nothingLeft = [&](const std::string& name) {
+        return [this, name] {
+            for (const char* ext : {".mov", ".mp4", ".png"}) {
+                const std::string path = folder_ / (name + ext);
+                EXPECT_FALSE(fs::exists(path)) << path;
+                EXPECT_FALSE(fs::exists(fxhost::partialPathFor(path))) << path;
+            }
+            EXPECT_FALSE(fs::exists(folder_ / (name + "_frames/frame_0001.partial.png")));
+        };
+    };
+    auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+
+    runTable({
+        {"a start past the end", with({"--input", clip_, "--start", "100"}, outputs("late")), 1,
+         "'" + clip_ + "' gave no frame to render", true, {}, nothingLeft("late")},
+        {"a Matroska file cut before its first frame", with({"--input", cutBeforeFrames}, outputs("cut")), 1,
+         "'" + cutBeforeFrames + "' is broken after 0 frames", true, {}, nothingLeft("cut")},
+        {"an MP4 with its index last on standard input", with({"--input", "-"}, outputs("piped")), 1,
+         "'-' is broken after 0 frames", true, {}, nothingLeft("piped"),
+         "cat " + fxtest::shellQuoted(indexLast) + " > " + fxtest::shellQuoted(fifo) + " & exec < " +
+             fxtest::shellQuoted(fifo) + "; "},
+        {"an odd size for H.264 after an output that takes it",
+         {"--input", odd, "--output", folder_ / "odd.mov", "--output", folder_ / "odd.mp4"}, 2,
+         "--output '" + folder_ / "odd.mp4" + "': libx264 needs an even width and height, not 33x25", true, {},
+         nothingLeft("odd")},
+    });
+}
+
+TEST_F(BadInputTest, AFullDiskLeavesNoPartialVideo) {
+    const std::string disk = folder_ / "disk";
+    const SmallDisk mounted(disk, "64k");
+    if (!mounted.error().empty())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << mounted.error() << "); needs root with CAP_SYS_ADMIN";
+    writeText(disk + "/filler", std::string(60 * 1024, 'x'));  // one page left
+    const std::string video = disk + "/clip.mp4";
+    runTable({
+        {"a full disk under a video", {"--input", clip_, "--output", video}, 1,
+         "cannot write '" + fxhost::partialPathFor(video) + "': writing: No space left on device", false, {},
+         [&] {
+             EXPECT_FALSE(fs::exists(video));
+             EXPECT_FALSE(fs::exists(fxhost::partialPathFor(video)));
+         }},
+    });
+}

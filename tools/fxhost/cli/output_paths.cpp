@@ -1,8 +1,10 @@
 #include "fxhost/cli/output_paths.h"
 
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
+#include "fxhost/clip/frame_folder.h"
 #include "fxhost/media/whole_file.h"
 
 namespace fxhost {
@@ -47,6 +49,36 @@ bool meet(const std::string& a, const std::string& b) {
     return samePlace(a, b) || samePlace(a, partialPathFor(b)) || samePlace(partialPathFor(a), b);
 }
 
+// A folder by its absolute, normal name without a trailing separator.
+fs::path folderName(const fs::path& folder) {
+    std::error_code error;
+    fs::path name = fs::absolute(folder.empty() ? fs::path(".") : folder, error).lexically_normal();
+    return name.has_filename() ? name : name.parent_path();
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::is_directory(a, error) && fs::is_directory(b, error)) return fs::equivalent(a, b, error);
+    return folderName(a) == folderName(b);
+}
+
+// A file output named like one of the PNG frames --out writes would be overwritten by it.
+void checkNotAFrame(const NamedPath& output, const std::string& frameFolder) {
+    const fs::path path = fs::u8path(output.path);
+    if (frameFolder.empty() || frameNumberOf(path.filename().u8string()) == 0) return;
+    if (sameFolder(path.parent_path(), fs::u8path(frameFolder)))
+        throw UsageError(output.option + " " + quoted(output.path) + " and --out " + quoted(frameFolder) +
+                         " would write the same file");
+}
+
+// The sheet is written as PNG: a name that says otherwise is refused, not written wrong.
+void checkSheetName(const std::string& path) {
+    std::string extension = fs::u8path(path).extension().u8string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png")
+        throw UsageError("--contact-sheet " + quoted(path) + ": the sheet is a PNG file; give a name ending in .png");
+}
+
 void checkNotTwice(const std::vector<NamedPath>& outputs) {
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
@@ -72,6 +104,10 @@ void checkFrameFolder(const CliOptions& options) {
     if (!options.inputDir.empty() && samePlace(folder, options.inputDir))
         throw UsageError("--out " + quoted(folder) + " is the input folder " + quoted(options.inputDir) +
                          "; writing frames there would overwrite the input");
+    // Frames are replaced and old ones removed only where the folder's record shows they
+    // are the host's own.
+    if (const std::vector<std::string> strangers = FrameRecord(folder).strangers(); !strangers.empty())
+        throw UsageError("--out " + strangerFramesText(folder, strangers));
 }
 
 }  // namespace
@@ -79,7 +115,9 @@ void checkFrameFolder(const CliOptions& options) {
 void checkOutputs(const CliOptions& options) {
     const std::vector<NamedPath> outputs = fileOutputs(options);
     const std::vector<NamedPath> inputs = inputFiles(options);
+    if (!options.contactSheet.empty()) checkSheetName(options.contactSheet);
     checkNotTwice(outputs);
+    for (const NamedPath& output : outputs) checkNotAFrame(output, options.outDir);
     for (const NamedPath& output : outputs) checkNotAnInput(output, inputs);
     if (!options.outDir.empty()) checkFrameFolder(options);
     for (const NamedPath& output : outputs) checkWritable(output.path);

@@ -7,7 +7,8 @@
 namespace fxhost {
 
 // Throws UsageError for an output that is an input (the same file, or the input folder
-// as --out) or one named twice; HostError for a place no file can be made (no such
+// as --out), one named twice (a file named like one of --out's frames included), a
+// contact sheet not named .png, or an --out folder holding frame files the host did not write; HostError for a place no file can be made (no such
 // folder, a folder of that name, no permission).
 void checkOutputs(const CliOptions& options);
 

@@ -1,6 +1,7 @@
 #include "fxhost/clip/contact_sheet_sink.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "fxhost/media/png_io.h"
 #include "fxhost/media/whole_file.h"
@@ -23,6 +24,12 @@ void ContactSheetSink::finish(bool complete) {
     Image sheet = makeContactSheet(frames_, kColumns, kThumbWidth);
     written_ = complete ? path_ : partialPathFor(path_);
     writePng(written_, sheet);
+}
+
+void ContactSheetSink::discard() {
+    std::error_code ignored;
+    if (written_ == partialPathFor(path_)) std::filesystem::remove(std::filesystem::u8path(written_), ignored);
+    if (written_ != path_) written_.clear();
 }
 
 }  // namespace fxhost

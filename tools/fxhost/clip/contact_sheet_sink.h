@@ -1,6 +1,7 @@
 // Collects thumbnails of evenly spaced frames while a clip renders and writes the contact
 // sheet at the end; when the render stopped early, with the frames it reached, under the
-// partial name ("sheet.partial.png"), so an older sheet keeps its name.
+// partial name ("sheet.partial.png"), so an older sheet keeps its name. A failed render
+// writes none.
 #pragma once
 
 #include <vector>
@@ -19,6 +20,7 @@ public:
     void add(const Image& input, const Image& output, double seconds) override;
     // Throws HostError when the PNG cannot be written.
     void finish(bool complete) override;
+    void discard() override;
     std::string written() const override { return written_; }
     std::string label() const override { return "contact sheet"; }
 

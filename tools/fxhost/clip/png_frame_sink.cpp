@@ -1,11 +1,8 @@
 #include "fxhost/clip/png_frame_sink.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "fxhost/clip/renderer.h"
 #include "fxhost/host_error.h"
 #include "fxhost/media/png_io.h"
 #include "fxhost/media/whole_file.h"
@@ -15,48 +12,69 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The number of "frame_0012.png" (12); 0 for any other name.
-int frameNumber(const std::string& name) {
-    const std::string head = "frame_", tail = ".png";
-    if (name.size() < head.size() + 4 + tail.size() || name.rfind(head, 0) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return 0;
-    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-    return std::atoi(digits.c_str());
-}
+std::string partialName(int index) { return partialPathFor(frameFileName(index)); }
 
 }  // namespace
 
 PngFrameSink::PngFrameSink(const std::string& folder) : folder_(folder) {
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(fs::u8path(folder), error);
     if (error) throw HostError("cannot make output folder '" + folder + "': " + error.message());
+    record_.emplace(folder);
+    if (const std::vector<std::string> strangers = record_->strangers(); !strangers.empty())
+        throw HostError("cannot write frames into " + strangerFramesText(folder, strangers));
 }
 
-std::string PngFrameSink::pathOf(int index) const { return (fs::path(folder_) / frameFileName(index)).string(); }
+std::string PngFrameSink::pathOf(const std::string& name) const { return (fs::u8path(folder_) / name).u8string(); }
 
 void PngFrameSink::add(const Image&, const Image& output, double) {
     Image straight = output;
     unpremultiplyAlpha(straight);  // PNG stores straight alpha
-    writePng(partialPathFor(pathOf(count_++)), straight);
+    const std::string name = partialName(count_);
+    writePng(pathOf(name), straight);
+    ++count_;
+    record_->add(name);
 }
 
 void PngFrameSink::finish(bool complete) {
-    if (!complete) return;
+    if (!complete) {
+        record_->save();
+        return;
+    }
     std::error_code error;
     for (int i = 0; i < count_; ++i) {
-        fs::rename(partialPathFor(pathOf(i)), pathOf(i), error);
-        if (error) throw HostError("cannot rename '" + partialPathFor(pathOf(i)) + "': " + error.message());
+        fs::rename(fs::u8path(pathOf(partialName(i))), fs::u8path(pathOf(frameFileName(i))), error);
+        if (error) throw HostError("cannot rename '" + pathOf(partialName(i)) + "': " + error.message());
+        record_->forget(partialName(i));
+        record_->add(frameFileName(i));
     }
     renamed_ = true;
-    std::vector<fs::path> older;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error))
-        if (frameNumber(entry.path().filename().string()) > count_) older.push_back(entry.path());
-    for (const fs::path& path : older)
-        if (!fs::remove(path, error) && error)
-            throw HostError("cannot remove the old frame '" + path.string() + "': " + error.message());
+    // The frames of an earlier, longer render, where the record shows they are the host's.
+    std::vector<std::string> older;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::u8path(folder_), error)) {
+        const std::string name = entry.path().filename().u8string();
+        if (frameNumberOf(name) > count_ && record_->owns(name)) older.push_back(name);
+    }
+    for (const std::string& name : older) {
+        if (!fs::remove(fs::u8path(pathOf(name)), error) && error)
+            throw HostError("cannot remove the old frame '" + pathOf(name) + "': " + error.message());
+        record_->forget(name);
+    }
+    record_->save();
+}
+
+void PngFrameSink::discard() {
+    if (renamed_) return;  // finished: the frames have their final names
+    std::error_code ignored;
+    for (int i = 0; i < count_; ++i) {
+        fs::remove(fs::u8path(pathOf(partialName(i))), ignored);
+        try {
+            record_->forget(partialName(i));
+        } catch (const HostError&) {
+            // Failing already: a frame left in the record is only passed over later.
+        }
+    }
+    count_ = 0;
 }
 
 std::string PngFrameSink::written() const {

@@ -25,14 +25,14 @@ int progressTotal(const ClipSettings& settings, const FrameSource& source) {
 
 }  // namespace
 
-std::string frameFileName(int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%04d.png", index + 1);
-    return name;
+void discardAll(const std::vector<std::unique_ptr<FrameSink>>& sinks) {
+    for (const auto& sink : sinks) sink->discard();
 }
 
-ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& settings,
-                      const std::vector<std::unique_ptr<FrameSink>>& sinks) {
+namespace {
+
+ClipResult renderFrames(Host& host, FrameSource& source, const ClipSettings& settings,
+                        const std::vector<std::unique_ptr<FrameSink>>& sinks) {
     Instance instance(host, settings.width, settings.height);
     for (const auto& [index, value] : settings.parameters)
         if (!instance.setParameter(index, value))
@@ -75,14 +75,29 @@ ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& setti
         if (progress) progress->update(result.framesRendered, secondsSince(start));
     }
     if (progress) progress->finish();
-    // A render that broke off or made no frame gives no output its final name.
-    const bool complete = result.stoppedBecause.empty() && result.framesRendered > 0;
+    // A render that broke off gives no output its final name; one that made no frame
+    // leaves no output at all.
+    if (result.framesRendered == 0) discardAll(sinks);
     for (const auto& sink : sinks) {
-        sink->finish(complete);
+        if (result.framesRendered > 0) sink->finish(result.stoppedBecause.empty());
         result.written.push_back(sink->written());
     }
     result.seconds = secondsSince(start);
     return result;
+}
+
+}  // namespace
+
+ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& settings,
+                      const std::vector<std::unique_ptr<FrameSink>>& sinks) {
+    try {
+        return renderFrames(host, source, settings, sinks);
+    } catch (...) {
+        // An output that cannot be written (a full disk...) or a plug-in that cannot be
+        // set up ends the render: nothing half-written stays behind.
+        discardAll(sinks);
+        throw;
+    }
 }
 
 std::string clipSummary(const ClipResult& result) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fxhost/clip/frame_folder.h"  // frameFileName
 #include "fxhost/clip/frame_sink.h"
 #include "fxhost/clip/frame_source.h"
 #include "fxhost/plugin/host.h"
@@ -42,14 +43,15 @@ struct ClipResult {
     std::vector<std::string> written;  // what each sink wrote
 };
 
-// "frame_0001.png" for index 0.
-std::string frameFileName(int index);
-
-// Throws HostError when the instance cannot be made or a frame cannot be written; a
-// source that breaks stops the render (see ClipResult::stoppedBecause) and the sinks keep
-// what they have.
+// Throws HostError when the instance cannot be made or a frame cannot be written (the
+// sinks then discard what they wrote); a source that breaks stops the render (see
+// ClipResult::stoppedBecause) and the sinks keep what they have under partial names,
+// unless it broke before the first frame.
 ClipResult renderClip(Host& host, FrameSource& source, const ClipSettings& settings,
                       const std::vector<std::unique_ptr<FrameSink>>& sinks);
+
+// Every sink discards what it wrote (see FrameSink::discard).
+void discardAll(const std::vector<std::unique_ptr<FrameSink>>& sinks);
 
 // "rendered 90 frames in 0:12, 131.2 ms per frame (input 2.1, effect 120.3, ...)" and one
 // line for what was written; nothing when no frame was rendered.

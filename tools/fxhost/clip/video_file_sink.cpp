@@ -23,6 +23,10 @@ void VideoFileSink::finish(bool complete) {
     renamed_ = true;
 }
 
+void VideoFileSink::discard() {
+    if (!renamed_) writer_.discard();
+}
+
 std::string VideoFileSink::written() const {
     return (renamed_ ? writer_.path() : writer_.partialPath()) + " (" + std::to_string(writer_.framesWritten()) +
            " frames)";

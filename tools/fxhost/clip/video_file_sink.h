@@ -15,6 +15,7 @@ public:
     void add(const Image& input, const Image& output, double seconds) override;
     // Complete: the file takes its final name. Otherwise it stays under the partial one.
     void finish(bool complete) override;
+    void discard() override;
     std::string written() const override;
     std::string label() const override;
 

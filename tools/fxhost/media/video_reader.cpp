@@ -10,6 +10,7 @@
 #include "fxhost/media/av_handles.h"
 #include "fxhost/media/fit.h"
 #include "fxhost/media/local_input.h"
+#include "fxhost/media/orientation.h"
 #include "fxhost/media/picture_budget.h"
 
 extern "C" {
@@ -57,6 +58,8 @@ struct VideoReader::State {
     FrameRate rate;
     bool draining = false;
     bool alpha = false;
+    Orientation orientation;  // from the stream's display matrix
+    Image coded;              // a picture before it is turned upright
     int framesRead = 0;
     double lastSeconds = -1;
     double packetsEnd = 0;  // where the last packet read ends, in seconds like lastSeconds
@@ -104,12 +107,14 @@ struct VideoReader::State {
         return stamp * av_q2d(timeBase) - startTime;
     }
 
-    // Width over height as shown: the frame's pixel aspect, else the stream's, else square.
+    // Width over height as shown upright: the frame's pixel aspect, else the stream's,
+    // else square.
     double shownAspect(const AVFrame& decoded) const {
         AVRational pixel = decoded.sample_aspect_ratio;
         if (pixel.num <= 0 || pixel.den <= 0) pixel = codec->sample_aspect_ratio;
         const double pixelAspect = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
-        return pixelAspect * decoded.width / decoded.height;
+        const double aspect = pixelAspect * decoded.width / decoded.height;
+        return orientation.transposed ? 1 / aspect : aspect;
     }
 
     void convert(const AVFrame& decoded, Image& picture) {
@@ -120,19 +125,24 @@ struct VideoReader::State {
         // the bars stay transparent (the picture starts all zero).
         Placement place{0, 0, picture.width, picture.height};
         if (options.width > 0 && options.height > 0) place = fitInside(shownAspect(decoded), picture.width, picture.height);
-        const int scaleFlags = place.width < decoded.width ? SWS_AREA : SWS_BILINEAR;
-        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, place.width,
-                                          place.height, AV_PIX_FMT_RGBA, scaleFlags | SWS_ACCURATE_RND, nullptr,
-                                          nullptr, nullptr));
+        // A picture to be turned is scaled at its coded orientation, then turned into place.
+        int width = place.width, height = place.height;
+        uprightSize(orientation, width, height);
+        const int scaleFlags = width < decoded.width ? SWS_AREA : SWS_BILINEAR;
+        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, width, height,
+                                          AV_PIX_FMT_RGBA, scaleFlags | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
         if (!scaler) throw VideoError(inQuotes(name) + ": cannot convert pixel format " +
                                       (descriptor ? descriptor->name : "?") + " to RGBA");
         // YUV matrix and range as the stream tags them (BT.601 when untagged).
         const int space = decoded.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : decoded.colorspace;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(space), decoded.color_range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        std::uint8_t* planes[4] = {picture.pixel(place.x, place.y), nullptr, nullptr, nullptr};
-        int strides[4] = {picture.width * 4, 0, 0, 0};
+        const bool turn = !orientation.upright();
+        if (turn && (coded.width != width || coded.height != height)) coded = Image(width, height);
+        std::uint8_t* planes[4] = {turn ? coded.rgba.data() : picture.pixel(place.x, place.y), nullptr, nullptr, nullptr};
+        int strides[4] = {(turn ? coded.width : picture.width) * 4, 0, 0, 0};
         sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
+        if (turn) placeUpright(coded, orientation, picture, place.x, place.y);
         if (options.premultiplied) premultiplyAlpha(picture);
     }
 };
@@ -218,6 +228,9 @@ std::unique_ptr<VideoReader::State> openInput(const std::string& name, const AVI
     if (!withinPictureBudget(state->codec->width, state->codec->height))
         throw VideoError(tooLarge(name, state->codec->width, state->codec->height));
 
+    // A phone's portrait clip is stored sideways with a matrix that turns it upright.
+    if (const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))
+        state->orientation = orientationOf(reinterpret_cast<const std::int32_t*>(matrix));
     state->streamIndex = index;
     state->timeBase = stream.time_base;
     state->startTime = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time * av_q2d(stream.time_base);
@@ -297,9 +310,13 @@ std::optional<VideoFrame> VideoReader::next() {
     }
 }
 
-int VideoReader::width() const { return state_->options.width > 0 ? state_->options.width : state_->codec->width; }
+int VideoReader::width() const {
+    return state_->options.width > 0 ? state_->options.width
+                                     : state_->orientation.transposed ? state_->codec->height : state_->codec->width;
+}
 int VideoReader::height() const {
-    return state_->options.height > 0 ? state_->options.height : state_->codec->height;
+    return state_->options.height > 0 ? state_->options.height
+                                      : state_->orientation.transposed ? state_->codec->width : state_->codec->height;
 }
 int VideoReader::sourceWidth() const { return state_->codec->width; }
 int VideoReader::sourceHeight() const { return state_->codec->height; }

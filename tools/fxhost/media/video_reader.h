@@ -1,5 +1,6 @@
 // Frames of a video file or a capture device, decoded with libavformat/libavcodec and
-// converted to RGBA8 (top row first) with libswscale. Independent of the host: open,
+// converted to RGBA8 (top row first) with libswscale and turned upright as the stream's
+// display matrix says (see orientation.h). Independent of the host: open,
 // then next() until it answers nothing.
 #pragma once
 
@@ -52,9 +53,9 @@ public:
     // stream breaks; framesRead() then tells how far it got.
     std::optional<VideoFrame> next();
 
-    int width() const;  // of the frames next() gives
+    int width() const;  // of the frames next() gives: upright, as players show them
     int height() const;
-    int sourceWidth() const;
+    int sourceWidth() const;  // as coded, before a display matrix turns it
     int sourceHeight() const;
     FrameRate frameRate() const;  // the stream's average rate (a guess for variable-rate clips)
     bool hasAlpha() const;        // the decoded pictures carry alpha

@@ -74,6 +74,13 @@ std::string knownVideoExtensions() {
     return list;
 }
 
+std::string videoSizeProblem(const std::string& path, int width, int height) {
+    const VideoFileFormat* format = formatFor(path);
+    if (!format || !format->evenSize || (width % 2 == 0 && height % 2 == 0)) return "";
+    return std::string(format->encoder) + " needs an even width and height, not " + std::to_string(width) + "x" +
+           std::to_string(height);
+}
+
 struct VideoWriter::State {
     std::string path;
     std::string partialPath;
@@ -141,9 +148,8 @@ VideoWriter::VideoWriter(const std::string& path, int width, int height, FrameRa
     std::error_code error;
     if (!folder.empty() && !fs::is_directory(folder, error))
         throw VideoError("cannot write " + inQuotes(path) + ": no folder " + inQuotes(folder.string()));
-    if (s.format->evenSize && (width % 2 || height % 2))
-        throw VideoError("cannot write " + inQuotes(path) + ": " + s.format->encoder + " needs an even width and height, not " +
-                         std::to_string(width) + "x" + std::to_string(height));
+    if (const std::string problem = videoSizeProblem(path, width, height); !problem.empty())
+        throw VideoError("cannot write " + inQuotes(path) + ": " + problem);
     const AVCodec* encoder = avcodec_find_encoder_by_name(s.format->encoder);
     if (!encoder) throw VideoError("cannot write " + inQuotes(path) + ": this FFmpeg has no " + s.format->encoder + " encoder");
     if (!s.frame || !s.packet) throw VideoError("cannot write " + inQuotes(path) + ": out of memory");
@@ -238,6 +244,15 @@ void VideoWriter::finish() {
     fs::rename(finishing, s.path, error);
     if (error) throw VideoError("cannot rename " + inQuotes(finishing) + " to " + inQuotes(s.path) + ": " + error.message());
     fs::remove(s.partialPath, error);
+}
+
+void VideoWriter::discard() {
+    State& s = *state_;
+    s.finished = true;  // nothing more is encoded: the file goes
+    s.muxer.reset();
+    std::error_code ignored;
+    fs::remove(s.partialPath, ignored);
+    fs::remove(s.partialPath + ".index", ignored);
 }
 
 const std::string& VideoWriter::path() const { return state_->path; }

@@ -26,6 +26,9 @@ struct VideoFileKind {
 // The kind for a path's extension (case-insensitive); null when unknown.
 const VideoFileKind* videoFileKindFor(const std::string& path);
 std::string knownVideoExtensions();
+// Why a file of the path's kind cannot be width x height ("libx264 needs an even width and
+// height, not 33x25"); empty when it can (or the extension is unknown).
+std::string videoSizeProblem(const std::string& path, int width, int height);
 
 class VideoWriter {
 public:
@@ -42,6 +45,9 @@ public:
     void write(const Image& picture, double seconds);
     // Drains the encoder, closes the partial file and makes the final one from it.
     void finish();
+    // Instead of finish(), or after a finish() that threw: closes the partial file and
+    // removes it (a failed render leaves nothing half-written). Never throws.
+    void discard();
 
     const std::string& path() const;
     const std::string& partialPath() const;

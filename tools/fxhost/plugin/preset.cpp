@@ -10,6 +10,9 @@
 #include "fxhost/host_error.h"
 #include "fxhost/plugin/parameter_value.h"
 #include "fxhost/media/whole_file.h"
+#ifndef _WIN32
+#include "fxhost/media/guarded_file.h"
+#endif
 
 namespace fxhost {
 namespace {
@@ -132,7 +135,12 @@ std::string shortestText(float value) {
 
 }  // namespace
 
-std::vector<PresetEntry> parsePreset(const std::string& text) { return PresetReader(text).read(); }
+std::vector<PresetEntry> parsePreset(const std::string& text) {
+    // Editors on Windows begin a UTF-8 file with a byte-order mark.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.rfind(kByteOrderMark, 0) == 0) return PresetReader(text.substr(kByteOrderMark.size())).read();
+    return PresetReader(text).read();
+}
 
 std::string formatPreset(const std::vector<PresetEntry>& entries) {
     std::string out = "{\n";
@@ -163,32 +171,67 @@ ResolvedPreset resolvePreset(const std::vector<PresetEntry>& entries, const Plug
     int skipped = 0;
     for (const PresetEntry& entry : entries) {
         const ParameterInfo* parameter = findParameter(description, entry.name);
-        std::string warning;
+        std::string problem, warning;
         if (!parameter || parameter->type == ffgl::kTypeText) {
-            warning = "unknown parameter '" + entry.name + "' skipped";
+            problem = "unknown parameter '" + entry.name + "'";
+            warning = problem + " skipped";
         } else {
             try {
                 resolved.values.emplace_back(parameter->index, parameterValue(*parameter, entry.value));
             } catch (const HostError& e) {
-                warning = std::string(e.what()) + "; skipped";
+                problem = e.what();
+                warning = problem + "; skipped";
             }
         }
-        if (warning.empty()) continue;
-        if (++skipped <= kMaxPresetWarnings) resolved.warnings.push_back(std::move(warning));
+        if (problem.empty()) continue;
+        if (++skipped <= kMaxPresetWarnings) {
+            resolved.problems.push_back(std::move(problem));
+            resolved.warnings.push_back(std::move(warning));
+        }
     }
-    if (skipped > kMaxPresetWarnings)
-        resolved.warnings.push_back("and " + std::to_string(skipped - kMaxPresetWarnings) + " more entries skipped");
+    if (skipped > kMaxPresetWarnings) {
+        const std::string more = "and " + std::to_string(skipped - kMaxPresetWarnings) + " more";
+        resolved.problems.push_back(more);
+        resolved.warnings.push_back(more + " entries skipped");
+    }
     return resolved;
 }
 
-std::vector<PresetEntry> readPresetFile(const std::string& path) {
+namespace {
+
+// At most `limit` bytes of the file, whatever it is: a device that never ends, or (where
+// there are FIFOs) a FIFO no one writes to, which is given up after a while.
+std::string presetText(const std::string& path, std::size_t limit) {
+    auto cannotRead = [&path](const std::string& reason) { return HostError("cannot read preset '" + path + "': " + reason); };
+    std::string text(limit, '\0');
+#ifdef _WIN32
     const OpenFile file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw HostError("cannot read preset '" + path + "': " + std::strerror(errno));
-    // At most one byte past the limit is read, whatever the file is (a device that never
-    // ends included).
-    std::string text(kMaxPresetBytes + 1, '\0');
+    if (!file) throw cannotRead(std::strerror(errno));
     text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    if (std::ferror(file.get())) throw HostError("cannot read preset '" + path + "': " + std::strerror(errno));
+    if (std::ferror(file.get())) throw cannotRead(std::strerror(errno));
+#else
+    std::size_t size = 0;
+    try {
+        GuardedFile file(path == "-" ? "./-" : path);  // a file of that name, as ever, not standard input
+        while (size < limit) {
+            const int n = file.read(reinterpret_cast<std::uint8_t*>(text.data() + size), static_cast<int>(limit - size));
+            if (n == 0) break;
+            if (n < 0) throw cannotRead(file.stalled().empty() ? std::strerror(file.errorCode()) : file.stalled());
+            size += static_cast<std::size_t>(n);
+        }
+    } catch (const GuardedFile::OpenError& e) {
+        throw cannotRead(e.what());
+    }
+    text.resize(size);
+#endif
+    return text;
+}
+
+}  // namespace
+
+std::vector<PresetEntry> readPresetFile(const std::string& path) {
+    // One byte past the limit tells a file that is too large.
+    const std::string text = presetText(path, kMaxPresetBytes + 1);
     if (text.size() > kMaxPresetBytes)
         throw HostError("preset '" + path + "' is larger than " + std::to_string(kMaxPresetBytes / 1024) +
                         " KB; a preset is a few lines");

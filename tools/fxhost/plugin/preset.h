@@ -17,8 +17,8 @@ struct PresetEntry {
     std::string value;  // the number as written, or the string's text
 };
 
-// Parses a preset's text; throws HostError naming the line for anything that is not one
-// flat JSON object of names to numbers or strings.
+// Parses a preset's text (after a UTF-8 byte-order mark, if it has one); throws HostError
+// naming the line for anything that is not one flat JSON object of names to numbers or strings.
 std::vector<PresetEntry> parsePreset(const std::string& text);
 
 // The preset's text, one entry a line.
@@ -35,10 +35,14 @@ constexpr int kMaxPresetWarnings = 10;
 struct ResolvedPreset {
     std::vector<std::pair<std::uint32_t, float>> values;  // parameter index, value
     std::vector<std::string> warnings;  // one per skipped entry, then "and N more entries skipped"
+    // The same entries' reasons alone ("unknown parameter 'Colour'", then "and N more"),
+    // for a program that refuses such a preset rather than skipping entries.
+    std::vector<std::string> problems;
 };
 
 // Matches entries to the plug-in's parameters; an unknown name or a value the parameter
-// does not take is skipped with a warning (the first kMaxPresetWarnings of them).
+// does not take is skipped with a warning (the first kMaxPresetWarnings of them). The live
+// preview skips them, as the user sees every value; the renderer refuses the preset.
 ResolvedPreset resolvePreset(const std::vector<PresetEntry>& entries, const PluginDescription& description);
 
 // Throw HostError when the file cannot be read or written, is larger than kMaxPresetBytes

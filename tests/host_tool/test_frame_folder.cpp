@@ -1,0 +1,192 @@
+// The PNG frames of --out against the files already in the folder: only frames the
+// folder's record shows the host wrote are replaced or removed; a folder holding anyone
+// else's frame files is refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fxhost/clip/frame_folder.h"
+#include "fxhost/media/whole_file.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTestPlugin = (fs::path(FX_HOST_PATH).parent_path() / "fxhost_test_plugin.so").string();
+
+TEST(FrameFolder, OnlyTheNamesTheHostWritesAreFrames) {
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"frame_0001.png", 1},         {"frame_0012.partial.png", 12}, {"frame_12345.png", 12345},
+        {"frame_9999.png", 9999},      {"frame_0000.png", 0},          {"frame_1.png", 0},
+        {"frame_00012.png", 0},        {"frame_0012.PNG", 0},          {"frame_0012.png.bak", 0},
+        {"frame_0012.partial.partial.png", 0}, {"frame_-001.png", 0},  {"frame_ 001.png", 0},
+        {"shot_0001.png", 0},          {".ffgl_host_frames", 0},       {"frame_.png", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fxhost::frameNumberOf(c.name), c.number) << c.name;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = fileText(entry.path().string());
+    return files;
+}
+
+std::vector<std::string> names(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> out;
+    for (const auto& [name, text] : files) out.push_back(name);
+    return out;
+}
+
+fxtest::ProgramRun render(const std::string& folder, int frames, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> arguments = {"--plugin", kTestPlugin, "--size", "8x8", "--frames", std::to_string(frames),
+                                          "--out", folder};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return fxtest::runProgram(FX_HOST_PATH, arguments);
+}
+
+class FrameFolderTest : public ::testing::Test {
+protected:
+    // An earlier render of `frames` frames by the host into `folder`.
+    void renderEarlier(const std::string& folder, int frames) {
+        const fxtest::ProgramRun run = render(folder, frames);
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    fxtest::ScratchFolder scratch_{"fxhost_frame_folder"};
+};
+
+// A folder of someone else's frame files (an FFmpeg export is named just like the host's
+// frames) is refused whole, before the host writes anything into it.
+TEST_F(FrameFolderTest, FramesTheHostCannotShowItWroteAreNeverTouched) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& folder)> make;
+        std::string listed;  // the start of the names the error gives
+    } cases[] = {
+        {"an FFmpeg export",
+         [&](const std::string& folder) {
+             fs::create_directories(folder);
+             for (int i = 0; i < 12; ++i) writeText(folder + "/" + fxhost::frameFileName(i), "exported " + std::to_string(i));
+             writeText(folder + "/frame_12345.png", "exported last");
+         },
+         "(frame_0001.png, frame_0002.png, frame_0003.png and 10 more)"},
+        {"an earlier render with a frame of the user's added",
+         [&](const std::string& folder) {
+             renderEarlier(folder, 5);
+             writeText(folder + "/frame_12345.png", "the user's");
+         },
+         "(frame_12345.png)"},
+        {"an earlier render with one frame replaced",
+         [&](const std::string& folder) {
+             renderEarlier(folder, 5);
+             writeText(folder + "/frame_0002.png", "a retouched frame");
+         },
+         "(frame_0002.png)"},
+        {"an earlier render copied from elsewhere without its record",
+         [&](const std::string& folder) {
+             renderEarlier(folder, 2);
+             fs::remove(folder + "/" + fxhost::FrameRecord::kFileName);
+         },
+         "(frame_0001.png, frame_0002.png)"},
+        {"a partial frame of the user's",
+         [&](const std::string& folder) {
+             fs::create_directories(folder);
+             writeText(folder + "/frame_0001.partial.png", "the user's");
+         },
+         "(frame_0001.partial.png)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_ / ("case" + std::to_string(n++));
+        c.make(folder);
+        const std::map<std::string, std::string> before = folderContents(folder);
+        for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--contact-sheet", folder + "/sheet.png"}}) {
+            const fxtest::ProgramRun run = render(folder, 3, more);
+            ASSERT_TRUE(run.exited) << run.output;
+            EXPECT_EQ(run.status, 2) << run.output;
+            EXPECT_EQ(fxtest::lineCount(run.output), 1) << run.output;
+            EXPECT_NE(run.output.find("ffgl_host: error: --out '" + folder + "' holds frame files ffgl_host did not write " +
+                                      c.listed),
+                      std::string::npos)
+                << run.output;
+            EXPECT_EQ(folderContents(folder), before) << "the folder must come through unchanged";
+        }
+    }
+}
+
+// Frames the record shows are the host's own are its to replace: a shorter render removes
+// the rest of a longer one (final and partial names), and leaves every other file.
+TEST_F(FrameFolderTest, TheHostsOwnEarlierFramesMakeWayForANewRender) {
+    const std::string folder = scratch_ / "own";
+    renderEarlier(folder, 5);
+    writeText(folder + "/frame_1.png", "not a name the host writes");
+    writeText(folder + "/shot.png", "the user's");
+
+    // A render that breaks off after three frames (its fourth input cannot be read) keeps
+    // its frames under the partial names and the earlier frames as they were.
+    const std::string input = scratch_ / "input";
+    renderEarlier(input, 3);
+    writeText(input + "/frame_0004.png", "not a PNG");
+    const std::map<std::string, std::string> earlier = folderContents(folder);
+    fxtest::ProgramRun run = render(folder, 4, {"--input-dir", input});
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::map<std::string, std::string> now = folderContents(folder);
+    for (const std::string& name : names(earlier)) {
+        if (name != fxhost::FrameRecord::kFileName) {
+            EXPECT_EQ(now[name], earlier.at(name)) << name;
+        }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(now.count(fxhost::partialPathFor(fxhost::frameFileName(i)))) << i;
+
+    // Then a complete render of two frames: the host's own files beyond them all go.
+    run = render(folder, 2);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(names(folderContents(folder)),
+              (std::vector<std::string>{fxhost::FrameRecord::kFileName, "frame_0001.png", "frame_0002.png", "frame_1.png",
+                                        "shot.png"}));
+    EXPECT_EQ(fileText(folder + "/shot.png"), "the user's");
+
+    // And again: its own record lets it replace its own frames as often as it renders.
+    run = render(folder, 3);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder + "/frame_0003.png"));
+}
+
+TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefusedAndAnEmptyOneIsTaken) {
+    const std::string folder = scratch_ / "foreign";
+    fs::create_directories(folder);
+    writeText(folder + "/" + fxhost::FrameRecord::kFileName, "someone's notes\n");
+    const fxtest::ProgramRun run = render(folder, 1);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("is not ffgl_host's record of its frames"), std::string::npos) << run.output;
+    EXPECT_EQ(fileText(folder + "/" + fxhost::FrameRecord::kFileName), "someone's notes\n");
+    EXPECT_FALSE(fs::exists(folder + "/frame_0001.partial.png"));
+
+    // An empty record, as a render killed as it began leaves, records nothing.
+    const std::string begun = scratch_ / "begun";
+    fs::create_directories(begun);
+    writeText(begun + "/" + fxhost::FrameRecord::kFileName, "");
+    EXPECT_EQ(render(begun, 1).status, 0);
+    EXPECT_TRUE(fs::exists(begun + "/frame_0001.png"));
+}
+
+}  // namespace
