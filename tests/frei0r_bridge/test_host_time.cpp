@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frei0r/caller_time_unit.h"
+#include "frei0r/caller_host.h"
 #include "frei0r/host_time.h"
 
 namespace {
@@ -89,18 +89,27 @@ TEST(Frei0rHostTime, TheLostTimeMessageSaysWhatToDo) {
     EXPECT_EQ(other.find("FFmpeg"), std::string::npos) << other;
 }
 
-TEST(Frei0rHostTime, TheCallingLibraryTellsTheUnit) {
+// Only MLT splits one filter over render threads; FFmpeg alone passes milliseconds.
+TEST(Frei0rHostTime, TheCallingLibraryTellsTheHost) {
     const struct {
         const char* path;
         TimeUnit unit;
+        bool splitsFilters;
     } cases[] = {
-        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds},
-        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds},
-        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds},
-        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds},
-        {"", TimeUnit::Seconds},
+        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds, false},
+        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds, false},
+        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds, true},
+        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds, false},
+        {"/usr/bin/gst-launch-1.0", TimeUnit::Seconds, false},
+        {"", TimeUnit::Seconds, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(fxbridge::timeUnitOfLibrary(c.path), c.unit) << c.path;
+    for (const auto& c : cases) {
+        const fxbridge::CallerHost host = fxbridge::callerHostOfLibrary(c.path);
+        EXPECT_EQ(host.timeUnit, c.unit) << c.path;
+        EXPECT_EQ(host.splitsFilters, c.splitsFilters) << c.path;
+    }
+    // An address no library holds: nothing known, nothing shared.
+    EXPECT_FALSE(fxbridge::callerHostAt(nullptr).splitsFilters);
 }
 
 }  // namespace

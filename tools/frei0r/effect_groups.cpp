@@ -37,6 +37,7 @@ bool EffectGroups::claimedByOther(const Group& group, Member member, double time
 }
 
 bool EffectGroups::fits(const Group& group, const Frame& frame) const {
+    if (!frame.mayShare || !group.mayShare) return false;
     if (group.width != frame.width || group.height != frame.height || group.claims.empty()) return false;
     if (std::fabs(frame.time - group.claims.back().time) > kNear) return false;
     const bool threadTaken = std::any_of(group.members.begin(), group.members.end(), [&](Member m) {
@@ -88,7 +89,7 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
         int chosen = choose(frame, rank, -1);
         if (chosen < 0) {
             chosen = nextGroup_++;
-            groups_[chosen] = Group{frame.width, frame.height, {}, {}, rank};
+            groups_[chosen] = Group{frame.width, frame.height, {}, {}, rank, frame.mayShare};
         }
         members_[frame.member] = MemberState{-1, frame.thread, frame.time, false};
         join(frame.member, chosen);
@@ -108,7 +109,7 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
                 int next = other;
                 if (next < 0) {
                     next = nextGroup_++;
-                    groups_[next] = Group{frame.width, frame.height, {}, {}, rank};
+                    groups_[next] = Group{frame.width, frame.height, {}, {}, rank, frame.mayShare};
                 }
                 join(frame.member, next);
             }

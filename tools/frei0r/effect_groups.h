@@ -7,8 +7,10 @@
 // effect instance, which is given the frames in time order (FrameOrder).
 //
 // Instances of different filters (clips one after another, tracks, filters in one chain,
-// GStreamer tee branches) must never share. They share only on evidence of one filter split
-// across render threads: the same size, each instance on a render thread of its own, and
+// GStreamer tee branches or separate sources) must never share. Only instances of a host
+// that splits filters over render threads may share (MLT; in any other, two elements fed by
+// sources whose times interleave would look like one split filter), and only on evidence of
+// one filter split across render threads: the same size, each instance on a render thread of its own, and
 // times that interleave: close to the group's latest, and never a time another member has
 // passed. A member leaves its group as soon as that evidence breaks (it passes a time another
 // member passed, or a time far from the group's), and a member that seeks looks again.
@@ -35,6 +37,7 @@ public:
         Thread thread;
         int width = 0, height = 0;
         double time = 0;
+        bool mayShare = false;  // its host splits filters over render threads
     };
     struct Assignment {
         int group = 0;
@@ -67,6 +70,7 @@ private:
         std::vector<Member> members;
         std::deque<Claim> claims;  // the latest times given to the group, newest last
         int rank = 0;              // its founder's place among its thread's calls in a frame
+        bool mayShare = false;     // its founder's host splits filters over render threads
     };
     struct MemberState {
         int group = -1;

@@ -7,10 +7,9 @@
 #include <thread>
 
 #include "ffgl/abi.h"
-#include "frei0r/caller_time_unit.h"
+#include "frei0r/caller_host.h"
 #include "frei0r/effect_summary.h"
 #include "fxhost/host_error.h"
-#include "fxhost/plugin/host_frame.h"
 
 namespace fxbridge {
 
@@ -149,8 +148,12 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
         passThrough(*instance, in, out);
         return;
     }
-    if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
-    const double seconds = fxhost::hostTimeOfFrame(instance->timeReader->next(time));
+    if (!instance->timeReader) {
+        const CallerHost host = callerHostAt(caller);
+        instance->timeReader.emplace(host.timeUnit);
+        instance->mayShare = host.splitsFilters;
+    }
+    const double seconds = instance->timeReader->next(time);
     if (ensureEffectHost()) {
         // Said for frames the effect draws: frames passing through need no time.
         if (instance->timeReader->timeLost())
@@ -164,7 +167,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
                           const std::uint32_t* in, std::uint32_t* out) {
     FrameRequest request;
     const EffectGroups::Assignment assigned =
-        groups_.assign({&instance, std::this_thread::get_id(), instance.width, instance.height, time});
+        groups_.assign({&instance, std::this_thread::get_id(), instance.width, instance.height, time, instance.mayShare});
     if (assigned.emptied) releaseGroup(*assigned.emptied);
     orderChanged_.notify_all();  // a group the instance left may have one member fewer to wait for
     request.group = assigned.group;
@@ -179,7 +182,8 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
 
     const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now(), &instance};
     order_.enter(&ticket);
-    while (!order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
+    // An instance that shares with none draws at once: no other instance's frames to wait for.
+    while (instance.mayShare && !order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
         if (FrameOrder::Clock::now() < order_.deadline(&ticket))
             orderChanged_.wait_until(lock, order_.deadline(&ticket));
         else

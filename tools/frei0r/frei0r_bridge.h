@@ -63,6 +63,7 @@ private:
         std::vector<double> values;                // frei0r values, one per bridge parameter
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
         std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
+        bool mayShare = false;                     // its host splits filters over render threads
         bool sliced = false;                       // updated from several threads at once
     };
 
