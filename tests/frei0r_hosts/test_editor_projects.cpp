@@ -1,8 +1,8 @@
 // zir_evarodive.so in projects as the editors save them (several clips on a track, two
 // tracks, filters with in and out points, keyframed parameters), rendered by melt on one
 // thread and on several: every clip's frames must be the frames of that clip rendered
-// alone, whatever else the project holds. Also MLT's slice threading, and a GStreamer tee
-// whose branches each carry the filter.
+// alone, whatever else the project holds. Also MLT's slice threading, a GStreamer tee
+// whose branches each carry the filter, and two GStreamer sources with a filter each.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -240,6 +240,33 @@ TEST_F(EditorProjectsTest, GstreamerTeeBranchesEachGetTheirOwnEffect) {
             ASSERT_EQ(g.size(), e.size());
             for (std::size_t i = 0; i < g.size(); ++i) EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
         }
+    }
+}
+
+// Two sources in one pipeline, one offset by half a frame so that their times interleave
+// as a filter's do when MLT splits it over render threads: each element is still its own
+// effect, equal to a run of its source alone.
+TEST_F(EditorProjectsTest, GstreamerElementsOfSeparateSourcesEachGetTheirOwnEffect) {
+    const std::string caps = " ! video/x-raw,format=RGBA,width=" + std::to_string(kWidth) +
+                             ",height=" + std::to_string(kHeight) + ",framerate=" + std::to_string(kClipRate) + "/1";
+    const auto branch = [&](const std::string& source, const std::string& out) {
+        return " videotestsrc num-buffers=24 " + source + caps +
+               " ! frei0r-filter-zod-zirevarodive ! filesink location=" + shellQuoted(out);
+    };
+    const std::string ball = "pattern=ball", offsetBars = "pattern=smpte timestamp-offset=16666667";
+    const std::string a = path("sources_a.rgba"), b = path("sources_b.rgba");
+    const std::string aloneA = path("source_alone_a.rgba"), aloneB = path("source_alone_b.rgba");
+    for (const auto& [source, out] : {std::make_pair(ball, aloneA), std::make_pair(offsetBars, aloneB)}) {
+        const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(source, out)});
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(ball, a) + branch(offsetBars, b)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const auto& [got, alone] : {std::make_pair(a, aloneA), std::make_pair(b, aloneB)}) {
+        const Frames g = rawFrames(got, kWidth, kHeight), e = rawFrames(alone, kWidth, kHeight);
+        ASSERT_EQ(g.size(), 24u);
+        ASSERT_EQ(g.size(), e.size());
+        for (std::size_t i = 0; i < g.size(); ++i) EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
     }
 }
 
