@@ -98,6 +98,13 @@ const Case kSplitFilters[] = {
          {{0, 0, 0.0, 0}, {1, 0, 0.0, 1}, {2, 1, 1 / kFps, 0}, {3, 1, 1 / kFps, 1}}},
         {"a seek: the members meet again in one group", 2,
          joined({dealt(0, 2, 0, 6, 0, 0), {{0, 0, 10.0, 1}, {1, 1, 10.04, 1}, {0, 0, 10.08, 1}, {1, 1, 10.12, 1}}})},
+        // Past the clip's end every render thread passes the clip's last time again, and one
+        // may do so before the thread whose frame it is.
+        {"the last time again on every thread past the clip's end", 4,
+         joined({dealt(0, 4, 0, 8, 0, 0),
+                 {{0, 0, 7 / kFps, 0}, {1, 1, 7 / kFps, 0}, {3, 3, 7 / kFps, 0}, {2, 2, 7 / kFps, 0}}})},
+        {"the last time again before its own thread's frame", 4,
+         joined({dealt(0, 4, 0, 6, 0, 0), {{3, 3, 6 / kFps, 0}, {2, 2, 6 / kFps, 0}, {0, 0, 6 / kFps, 0}}})},
 };
 
 TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
@@ -140,7 +147,7 @@ TEST(Frei0rEffectGroups, DifferentFiltersNeverShare) {
 TEST(Frei0rEffectGroups, SharingEndsWhenItsEvidenceBreaks) {
     const Case cases[] = {
         {"a member passes a time another member passed", 2,
-         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 2 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
         {"a member's times move far from the group's", 2,
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 2 / kFps, 0}, {1, 1, 5.0, 1}, {0, 0, 3 / kFps, 0}}},
         {"alone, a member that seeks keeps its effect", 1, {{0, 0, 0.0, 0}, {0, 0, 30.0, 0}, {0, 0, 2.0, 0}}},

@@ -191,6 +191,20 @@ TEST_F(EditorProjectsTest, ClipsOnTwoTracksEachGetTheirOwnEffect) {
     }
 }
 
+// The project's last frame is the filtered clip's: past it every render thread passes the
+// clip's last time again, in any order, and the frame must still be the one a single thread
+// draws. The filter on the upper clip, which starts a frame into its source.
+TEST_F(EditorProjectsTest, TheLastFrameIsTheSameOnOneThreadOrSeveral) {
+    const Entry lower{0, 0, 38, ""}, upper{0, 1, 39, kDrift};
+    const Frames one = render("last_frame", {{lower}, {upper}}, true, "-1");
+    ASSERT_EQ(one.size(), 39u);
+    for (const char* realTime : {"-2", "-4"}) {
+        SCOPED_TRACE(std::string("real_time=") + realTime);
+        const Frames several = render("last_frame", {{lower}, {upper}}, true, realTime);
+        expectSpan(several, 0, one, 39, 0, kWidth);
+    }
+}
+
 // Slice threading hands the filter strips of a frame: it says so once and passes the
 // frames through, never drawing a strip as if it were a frame.
 TEST_F(EditorProjectsTest, SliceThreadingPassesFramesThroughAndSaysSo) {

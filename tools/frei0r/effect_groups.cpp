@@ -36,6 +36,12 @@ bool EffectGroups::claimedByOther(const Group& group, Member member, double time
                        [&](const Claim& c) { return c.member != member && sameTime(c.time, time); });
 }
 
+double EffectGroups::latestTime(const Group& group) {
+    double latest = group.claims.front().time;
+    for (const Claim& c : group.claims) latest = std::max(latest, c.time);
+    return latest;
+}
+
 bool EffectGroups::fits(const Group& group, const Frame& frame) const {
     if (!frame.mayShare || !group.mayShare) return false;
     if (group.width != frame.width || group.height != frame.height || group.claims.empty()) return false;
@@ -100,7 +106,10 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
         const Group& group = groups_.at(state.group);
         const bool shared = group.members.size() > 1;
         const bool sought = std::fabs(frame.time - state.lastTime) > kNear;
-        const bool clash = shared && claimedByOther(group, frame.member, frame.time);
+        // Past a clip's end MLT's render threads all pass its last time again: the group's
+        // latest time, passed again, is the same frame, not another filter's.
+        const bool clash = shared && claimedByOther(group, frame.member, frame.time) &&
+                           !sameTime(frame.time, latestTime(group));
         const bool apart = shared && std::fabs(frame.time - group.claims.back().time) > kNear;
         if (sought || clash || apart) {
             const int other = choose(frame, rank, state.group);

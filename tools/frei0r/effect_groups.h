@@ -13,7 +13,9 @@
 // one filter split across render threads: the same size, each instance on a render thread of its own, and
 // times that interleave: close to the group's latest, and never a time another member has
 // passed. A member leaves its group as soon as that evidence breaks (it passes a time another
-// member passed, or a time far from the group's), and a member that seeks looks again.
+// member passed, or a time far from the group's), and a member that seeks looks again. The
+// group's latest time passed again is no such break: past a clip's end every render thread
+// passes the clip's last time once more.
 // Where two groups fit equally well (two filters whose clips start together), the order in
 // which a render thread calls its instances within one frame tells them apart.
 #pragma once
@@ -87,6 +89,7 @@ private:
     int rankOnThread(const Frame& frame);
     bool fits(const Group& group, const Frame& frame) const;
     bool claimedByOther(const Group& group, Member member, double time) const;
+    static double latestTime(const Group& group);  // of its recent claims; it has one
     int choose(const Frame& frame, int rank, int current) const;
     void join(Member member, int group);
     std::optional<int> depart(Member member);
