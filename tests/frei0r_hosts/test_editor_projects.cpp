@@ -257,9 +257,9 @@ TEST_F(EditorProjectsTest, GstreamerTeeBranchesEachGetTheirOwnEffect) {
     }
 }
 
-// Two sources in one pipeline, one offset by half a frame so that their times interleave
-// as a filter's do when MLT splits it over render threads: each element is still its own
-// effect, equal to a run of its source alone.
+// Two sources in one pipeline whose times interleave as a filter's do when MLT splits it
+// over render threads (two live sources, or one offset by half a frame): each element is
+// still its own effect, equal to a run of its source alone.
 TEST_F(EditorProjectsTest, GstreamerElementsOfSeparateSourcesEachGetTheirOwnEffect) {
     const std::string caps = " ! video/x-raw,format=RGBA,width=" + std::to_string(kWidth) +
                              ",height=" + std::to_string(kHeight) + ",framerate=" + std::to_string(kClipRate) + "/1";
@@ -267,20 +267,31 @@ TEST_F(EditorProjectsTest, GstreamerElementsOfSeparateSourcesEachGetTheirOwnEffe
         return " videotestsrc num-buffers=24 " + source + caps +
                " ! frei0r-filter-zod-zirevarodive ! filesink location=" + shellQuoted(out);
     };
-    const std::string ball = "pattern=ball", offsetBars = "pattern=smpte timestamp-offset=16666667";
-    const std::string a = path("sources_a.rgba"), b = path("sources_b.rgba");
-    const std::string aloneA = path("source_alone_a.rgba"), aloneB = path("source_alone_b.rgba");
-    for (const auto& [source, out] : {std::make_pair(ball, aloneA), std::make_pair(offsetBars, aloneB)}) {
-        const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(source, out)});
+    const struct {
+        const char* name;
+        std::string first, second;
+    } cases[] = {
+        {"one source offset by half a frame", "pattern=ball", "pattern=smpte timestamp-offset=16666667"},
+        {"two live sources", "is-live=true pattern=ball", "is-live=true pattern=smpte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = &c == cases ? "offset" : "live";
+        const std::string a = path("sources_a_" + tag + ".rgba"), b = path("sources_b_" + tag + ".rgba");
+        const std::string aloneA = path("source_alone_a_" + tag + ".rgba"), aloneB = path("source_alone_b_" + tag + ".rgba");
+        for (const auto& [source, out] : {std::make_pair(c.first, aloneA), std::make_pair(c.second, aloneB)}) {
+            const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(source, out)});
+            ASSERT_EQ(r.status, 0) << r.output;
+        }
+        const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(c.first, a) + branch(c.second, b)});
         ASSERT_EQ(r.status, 0) << r.output;
-    }
-    const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(ball, a) + branch(offsetBars, b)});
-    ASSERT_EQ(r.status, 0) << r.output;
-    for (const auto& [got, alone] : {std::make_pair(a, aloneA), std::make_pair(b, aloneB)}) {
-        const Frames g = rawFrames(got, kWidth, kHeight), e = rawFrames(alone, kWidth, kHeight);
-        ASSERT_EQ(g.size(), 24u);
-        ASSERT_EQ(g.size(), e.size());
-        for (std::size_t i = 0; i < g.size(); ++i) EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
+        for (const auto& [got, alone] : {std::make_pair(a, aloneA), std::make_pair(b, aloneB)}) {
+            const Frames g = rawFrames(got, kWidth, kHeight), e = rawFrames(alone, kWidth, kHeight);
+            ASSERT_EQ(g.size(), 24u);
+            ASSERT_EQ(g.size(), e.size());
+            for (std::size_t i = 0; i < g.size(); ++i)
+                EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
+        }
     }
 }
 
