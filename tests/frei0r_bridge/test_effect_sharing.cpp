@@ -79,9 +79,9 @@ void expectGroups(const Case& c, bool mayShare = kMlt) {
         const auto [w, h] = c.sizes.empty() ? std::make_pair(64, 36) : c.sizes[f.member];
         const EffectGroups::Assignment a =
             groups.assign({&members[f.member], hostThread(f.thread), w, h, f.time, mayShare});
-        if (std::find(firstSeen.begin(), firstSeen.end(), f.member) == firstSeen.end()) firstSeen.push_back(f.member);
-        const int expected =
-            mayShare ? f.group : static_cast<int>(std::find(firstSeen.begin(), firstSeen.end(), f.member) - firstSeen.begin());
+        auto seen = std::find(firstSeen.begin(), firstSeen.end(), f.member);
+        if (seen == firstSeen.end()) seen = firstSeen.insert(firstSeen.end(), f.member);
+        const int expected = mayShare ? f.group : static_cast<int>(seen - firstSeen.begin());
         EXPECT_EQ(a.group, expected) << "member " << f.member << " on thread " << f.thread << " at " << f.time;
     }
 }

@@ -278,7 +278,8 @@ TEST_F(EditorProjectsTest, GstreamerElementsOfSeparateSourcesEachGetTheirOwnEffe
         SCOPED_TRACE(c.name);
         const std::string tag = &c == cases ? "offset" : "live";
         const std::string a = path("sources_a_" + tag + ".rgba"), b = path("sources_b_" + tag + ".rgba");
-        const std::string aloneA = path("source_alone_a_" + tag + ".rgba"), aloneB = path("source_alone_b_" + tag + ".rgba");
+        const std::string aloneA = path("source_alone_a_" + tag + ".rgba");
+        const std::string aloneB = path("source_alone_b_" + tag + ".rgba");
         for (const auto& [source, out] : {std::make_pair(c.first, aloneA), std::make_pair(c.second, aloneB)}) {
             const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(source, out)});
             ASSERT_EQ(r.status, 0) << r.output;

@@ -183,7 +183,8 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
     const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now(), &instance};
     order_.enter(&ticket);
     // An instance that shares with none draws at once: no other instance's frames to wait for.
-    while (instance.mayShare && !order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
+    while (instance.mayShare &&
+           !order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
         if (FrameOrder::Clock::now() < order_.deadline(&ticket))
             orderChanged_.wait_until(lock, order_.deadline(&ticket));
         else
