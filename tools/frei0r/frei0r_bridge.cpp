@@ -197,7 +197,8 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         waitedFor.erase(std::remove(waitedFor.begin(), waitedFor.end(), member), waitedFor.end());
     groups_.markIdle(request.group, waitedFor);
     order_.drawing(&ticket);
-    if (reuseSharedDraw(instance, request)) {
+    const std::size_t pixels = static_cast<std::size_t>(instance.width) * instance.height;
+    if (repeated_.reuse(request.group, &instance, time, in, out, pixels)) {
         order_.finished(request.group);
         orderChanged_.notify_all();
         return;
@@ -217,34 +218,9 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         reportOnce(failure + "; frames pass through unchanged");
         passThrough(instance, in, out);
     }
-    keepSharedDraw(instance, request);
+    repeated_.keep(request.group, groups_.members(request.group), &instance, time, in, out, pixels);
     // Slice threads found meanwhile: what was drawn is a strip taken for a frame.
     if (instance.sliced) passThrough(instance, in, out);
-}
-
-bool Frei0rBridge::reuseSharedDraw(const Instance& instance, const FrameRequest& request) {
-    const auto found = sharedDraws_.find(request.group);
-    if (found == sharedDraws_.end()) return false;
-    const SharedDraw& last = found->second;
-    const std::size_t pixels = static_cast<std::size_t>(instance.width) * instance.height;
-    if (last.member == &instance || last.time != request.time || last.in.size() != pixels ||
-        !std::equal(last.in.begin(), last.in.end(), request.in))
-        return false;
-    std::copy(last.out.begin(), last.out.end(), request.out);
-    return true;
-}
-
-void Frei0rBridge::keepSharedDraw(const Instance& instance, const FrameRequest& request) {
-    if (groups_.members(request.group) < 2) {
-        sharedDraws_.erase(request.group);
-        return;
-    }
-    const std::size_t pixels = static_cast<std::size_t>(instance.width) * instance.height;
-    SharedDraw& last = sharedDraws_[request.group];
-    last.member = &instance;
-    last.time = request.time;
-    last.in.assign(request.in, request.in + pixels);
-    last.out.assign(request.out, request.out + pixels);
 }
 
 void Frei0rBridge::slicedPassThrough(Instance& instance, const std::uint32_t* in, std::uint32_t* out) {
@@ -258,7 +234,7 @@ void Frei0rBridge::slicedPassThrough(Instance& instance, const std::uint32_t* in
 
 void Frei0rBridge::releaseGroup(int group) {
     order_.forget(group);
-    sharedDraws_.erase(group);
+    repeated_.forget(group);
     if (effectHost_) glThread_->run([this, group] { effectHost_->release(group); });
 }
 

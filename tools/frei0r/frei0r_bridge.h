@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +30,7 @@
 #include "frei0r/gl_thread.h"
 #include "frei0r/host_time.h"
 #include "frei0r/parameter_map.h"
+#include "frei0r/repeated_frames.h"
 #include "fxhost/plugin/plugin.h"
 #include "fxhost/plugin/description.h"
 
@@ -75,12 +75,6 @@ private:
     // Waits for the frame's turn in its group, draws it with the module's lock released.
     void render(std::unique_lock<std::mutex>& lock, Instance& instance, double time, const std::uint32_t* in,
                 std::uint32_t* out);
-    // Past a clip's end MLT's render threads each pass its last frame again, in any order:
-    // in a shared group, a frame another member drew last, with the same time and picture,
-    // gets that draw's result, so the clip's last frame is the group's first draw of it, as
-    // on one thread.
-    bool reuseSharedDraw(const Instance& instance, const FrameRequest& request);
-    void keepSharedDraw(const Instance& instance, const FrameRequest& request);
     static void passThrough(const Instance& instance, const std::uint32_t* in, std::uint32_t* out);
     void slicedPassThrough(Instance& instance, const std::uint32_t* in, std::uint32_t* out);
     // The group has no member left: its effect instance goes.
@@ -100,13 +94,7 @@ private:
     EffectGroups groups_;
     FrameOrder order_;
     std::condition_variable orderChanged_;
-    // The latest draw of each group with several members: who handed it over, and its frames.
-    struct SharedDraw {
-        const void* member = nullptr;
-        double time = 0;
-        std::vector<std::uint32_t> in, out;
-    };
-    std::map<int, SharedDraw> sharedDraws_;
+    RepeatedFrames repeated_;  // the latest draw of each shared group
     // Made and destroyed on the GL thread only.
     std::unique_ptr<EffectHost> effectHost_;
     std::unique_ptr<GlThread> glThread_;
