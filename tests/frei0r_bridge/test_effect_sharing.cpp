@@ -3,6 +3,7 @@
 // chain stages, tee branches) never do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -64,20 +65,28 @@ struct Case {
     std::vector<std::pair<int, int>> sizes = {};
 };
 
-void expectGroups(const Case& c) {
+// Instances of MLT, the host that splits a filter over render threads.
+constexpr bool kMlt = true;
+
+// `mayShare` false: a host that never splits filters, where each member keeps a group of its
+// own, numbered in the order the members first come, whatever the frames' groups say.
+void expectGroups(const Case& c, bool mayShare = kMlt) {
     SCOPED_TRACE(c.name);
     EffectGroups groups;
     std::vector<int> members(static_cast<std::size_t>(c.members));
+    std::vector<int> firstSeen;
     for (const Frame& f : c.frames) {
         const auto [w, h] = c.sizes.empty() ? std::make_pair(64, 36) : c.sizes[f.member];
         const EffectGroups::Assignment a =
-            groups.assign({&members[f.member], hostThread(f.thread), w, h, f.time});
-        EXPECT_EQ(a.group, f.group) << "member " << f.member << " on thread " << f.thread << " at " << f.time;
+            groups.assign({&members[f.member], hostThread(f.thread), w, h, f.time, mayShare});
+        auto seen = std::find(firstSeen.begin(), firstSeen.end(), f.member);
+        if (seen == firstSeen.end()) seen = firstSeen.insert(firstSeen.end(), f.member);
+        const int expected = mayShare ? f.group : static_cast<int>(seen - firstSeen.begin());
+        EXPECT_EQ(a.group, expected) << "member " << f.member << " on thread " << f.thread << " at " << f.time;
     }
 }
 
-TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
-    const Case cases[] = {
+const Case kSplitFilters[] = {
         {"two render threads deal the frames out", 2,
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 3 / kFps, 0}, {0, 0, 2 / kFps, 0}}},
         {"three, one arriving first with a later frame", 3,
@@ -89,8 +98,27 @@ TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
          {{0, 0, 0.0, 0}, {1, 0, 0.0, 1}, {2, 1, 1 / kFps, 0}, {3, 1, 1 / kFps, 1}}},
         {"a seek: the members meet again in one group", 2,
          joined({dealt(0, 2, 0, 6, 0, 0), {{0, 0, 10.0, 1}, {1, 1, 10.04, 1}, {0, 0, 10.08, 1}, {1, 1, 10.12, 1}}})},
-    };
-    for (const Case& c : cases) expectGroups(c);
+        // Past the clip's end every render thread passes the clip's last time again, and one
+        // may do so before the thread whose frame it is.
+        {"the last time again on every thread past the clip's end", 4,
+         joined({dealt(0, 4, 0, 8, 0, 0),
+                 {{0, 0, 7 / kFps, 0}, {1, 1, 7 / kFps, 0}, {3, 3, 7 / kFps, 0}, {2, 2, 7 / kFps, 0}}})},
+        {"the last time again before its own thread's frame", 4,
+         joined({dealt(0, 4, 0, 6, 0, 0), {{3, 3, 6 / kFps, 0}, {2, 2, 6 / kFps, 0}, {0, 0, 6 / kFps, 0}}})},
+};
+
+TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
+    for (const Case& c : kSplitFilters) expectGroups(c);
+}
+
+// GStreamer's elements fed by two sources whose times interleave (two cameras, a
+// timestamp-offset) call exactly as one filter split over render threads: a host that never
+// splits filters never shares, whatever its times.
+TEST(Frei0rEffectGroups, InstancesOfOtherHostsNeverShare) {
+    for (const Case& c : kSplitFilters) expectGroups(c, false);
+    const Case interleaved{"two sources, one offset by half a frame", 2,
+                           {{0, 0, 0.0, 0}, {1, 1, 0.5 / kFps, 1}, {0, 0, 1 / kFps, 0}, {1, 1, 1.5 / kFps, 1}}};
+    expectGroups(interleaved, false);
 }
 
 TEST(Frei0rEffectGroups, DifferentFiltersNeverShare) {
@@ -119,7 +147,7 @@ TEST(Frei0rEffectGroups, DifferentFiltersNeverShare) {
 TEST(Frei0rEffectGroups, SharingEndsWhenItsEvidenceBreaks) {
     const Case cases[] = {
         {"a member passes a time another member passed", 2,
-         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
+         {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 2 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
         {"a member's times move far from the group's", 2,
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 2 / kFps, 0}, {1, 1, 5.0, 1}, {0, 0, 3 / kFps, 0}}},
         {"alone, a member that seeks keeps its effect", 1, {{0, 0, 0.0, 0}, {0, 0, 30.0, 0}, {0, 0, 2.0, 0}}},
@@ -130,8 +158,8 @@ TEST(Frei0rEffectGroups, SharingEndsWhenItsEvidenceBreaks) {
 TEST(Frei0rEffectGroups, TheLastMemberToLeaveEmptiesTheGroup) {
     EffectGroups groups;
     int a = 0, b = 0;
-    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0}).group;
-    EXPECT_EQ(groups.assign({&b, hostThread(1), 8, 8, 0.5}).group, group);
+    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0, kMlt}).group;
+    EXPECT_EQ(groups.assign({&b, hostThread(1), 8, 8, 0.5, kMlt}).group, group);
     EXPECT_EQ(groups.members(group), 2);
     EXPECT_FALSE(groups.leave(&a));
     EXPECT_EQ(groups.leave(&b), group);
@@ -143,10 +171,10 @@ TEST(Frei0rEffectGroups, TheLastMemberToLeaveEmptiesTheGroup) {
 TEST(Frei0rEffectGroups, AMoveThatEmptiesAGroupSaysSo) {
     EffectGroups groups;
     int a = 0, b = 0;
-    groups.assign({&a, hostThread(0), 8, 8, 0.0});
-    groups.assign({&b, hostThread(1), 8, 8, 0.04});
-    const int sought = groups.assign({&a, hostThread(0), 8, 8, 10.0}).group;
-    const EffectGroups::Assignment follows = groups.assign({&b, hostThread(1), 8, 8, 10.04});
+    groups.assign({&a, hostThread(0), 8, 8, 0.0, kMlt});
+    groups.assign({&b, hostThread(1), 8, 8, 0.04, kMlt});
+    const int sought = groups.assign({&a, hostThread(0), 8, 8, 10.0, kMlt}).group;
+    const EffectGroups::Assignment follows = groups.assign({&b, hostThread(1), 8, 8, 10.04, kMlt});
     EXPECT_EQ(follows.group, sought);
     EXPECT_EQ(follows.emptied, 0);
 }
@@ -154,13 +182,13 @@ TEST(Frei0rEffectGroups, AMoveThatEmptiesAGroupSaysSo) {
 TEST(Frei0rEffectGroups, AMemberThatKeptOthersWaitingIsNotWaitedForUntilItsNextFrame) {
     EffectGroups groups;
     int a = 0, b = 0;
-    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0}).group;
-    groups.assign({&b, hostThread(1), 8, 8, 0.04});
+    const int group = groups.assign({&a, hostThread(0), 8, 8, 0.0, kMlt}).group;
+    groups.assign({&b, hostThread(1), 8, 8, 0.04, kMlt});
     EXPECT_EQ(groups.activeMembers(group), 2);
     groups.markIdle(group, {&b});
     EXPECT_EQ(groups.activeMembers(group), 1);
     EXPECT_EQ(groups.members(group), 2);
-    groups.assign({&b, hostThread(1), 8, 8, 0.12});
+    groups.assign({&b, hostThread(1), 8, 8, 0.12, kMlt});
     EXPECT_EQ(groups.activeMembers(group), 2);
 }
 

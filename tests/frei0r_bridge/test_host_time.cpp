@@ -1,5 +1,6 @@
 // The time argument of f0r_update as host seconds: the units of each host program, and
-// FFmpeg's lost timestamps, which step by a frame interval, never by the time base.
+// FFmpeg's lost timestamps, which step by a frame interval, never by the time base; times
+// before zero and far out are the clip's own, and an effect counts them from its start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frei0r/caller_time_unit.h"
+#include "frei0r/caller_host.h"
 #include "frei0r/host_time.h"
 
 namespace {
@@ -63,6 +64,19 @@ TEST(Frei0rHostTime, ArgumentsBecomeHostSeconds) {
          {2, 2 + kNominal}, {false, true}},
         {"not a number, never a good time", TimeUnit::Seconds, {nan, nan}, {0, kNominal}, {true, true}},
         {"infinite after a good time", TimeUnit::Seconds, {5, 5.5, INFINITY}, {5, 5.5, 6}, {false, false, true}},
+        // A clip moved before zero or far out (FFmpeg's setpts) keeps its own times.
+        {"before zero (setpts=PTS-10/TB)", TimeUnit::Milliseconds, {-10000, -9968.75, -9937.5},
+         {-10, -9.96875, -9.9375}, {false, false, false}},
+        {"far out (setpts=PTS+1e10/TB)", TimeUnit::Milliseconds, {1e13, 1e13 + 31.25}, {1e10, 1e10 + 0.03125},
+         {false, false}},
+        {"farther out", TimeUnit::Milliseconds, {1e15, 1e15 + 31.25}, {1e12, 1e12 + 0.03125}, {false, false}},
+        {"far out in seconds", TimeUnit::Seconds, {-3e9, 1.8e10}, {-3e9, 1.8e10}, {false, false}},
+        // The least negative lost time FFmpeg can pass: a time base of 1/2147483647.
+        {"lost with the finest time base", TimeUnit::Milliseconds, {0, 40, lostTimestamp(1.0 / 2147483647)},
+         {0, 0.04, 0.08}, {false, false, true}},
+        // GStreamer's buffer without a timestamp: 2^64 - 1 ns.
+        {"GStreamer's no time", TimeUnit::Seconds, {0, 0.04, 18446744073709551615.0 / 1e9}, {0, 0.04, 0.08},
+         {false, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,18 +103,50 @@ TEST(Frei0rHostTime, TheLostTimeMessageSaysWhatToDo) {
     EXPECT_EQ(other.find("FFmpeg"), std::string::npos) << other;
 }
 
-TEST(Frei0rHostTime, TheCallingLibraryTellsTheUnit) {
+// Only MLT splits one filter over render threads; FFmpeg alone passes milliseconds.
+TEST(Frei0rHostTime, TheCallingLibraryTellsTheHost) {
     const struct {
         const char* path;
         TimeUnit unit;
+        bool splitsFilters;
     } cases[] = {
-        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds},
-        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds},
-        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds},
-        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds},
-        {"", TimeUnit::Seconds},
+        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds, false},
+        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds, false},
+        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds, true},
+        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds, false},
+        {"/usr/bin/gst-launch-1.0", TimeUnit::Seconds, false},
+        {"", TimeUnit::Seconds, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(fxbridge::timeUnitOfLibrary(c.path), c.unit) << c.path;
+    for (const auto& c : cases) {
+        const fxbridge::CallerHost host = fxbridge::callerHostOfLibrary(c.path);
+        EXPECT_EQ(host.timeUnit, c.unit) << c.path;
+        EXPECT_EQ(host.splitsFilters, c.splitsFilters) << c.path;
+    }
+    // An address no library holds: nothing known, nothing shared.
+    EXPECT_FALSE(fxbridge::callerHostAt(nullptr).splitsFilters);
+}
+
+// What the plug-in is given: the same times wherever the clip's times start, never before
+// zero, and the count starts again at a frame before the first.
+TEST(Frei0rHostTime, AnEffectCountsTimesFromItsStart) {
+    const struct {
+        const char* name;
+        std::vector<double> seconds, counted;
+    } cases[] = {
+        {"from zero", {0, 1 / 30.0, 2 / 30.0}, {0, 1 / 30.0, 2 / 30.0}},
+        {"from an in point", {0.4, 0.44, 0.48}, {0, 0.04, 0.08}},
+        {"before zero", {-10, -10 + 1 / 30.0, -10 + 2 / 30.0}, {0, 1 / 30.0, 2 / 30.0}},
+        {"far out, exact steps", {1e10, 1e10 + 0.03125, 1e10 + 0.0625}, {0, 0.03125, 0.0625}},
+        {"a repeated time", {2, 2.04, 2.04}, {0, 0.04, 0.04}},
+        {"a seek forward", {1, 1.04, 30}, {0, 0.04, 29}},
+        {"a seek back before the start", {5, 5.04, 2, 2.04, 5.04}, {0, 0.04, 0, 0.04, 3.04}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fxbridge::TimeFromStart clock;
+        for (std::size_t i = 0; i < c.seconds.size(); ++i)
+            EXPECT_NEAR(clock.next(c.seconds[i]), c.counted[i], 1e-9) << "frame " << i;
+    }
 }
 
 }  // namespace

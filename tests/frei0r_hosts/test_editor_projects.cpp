@@ -1,8 +1,8 @@
 // zir_evarodive.so in projects as the editors save them (several clips on a track, two
 // tracks, filters with in and out points, keyframed parameters), rendered by melt on one
 // thread and on several: every clip's frames must be the frames of that clip rendered
-// alone, whatever else the project holds. Also MLT's slice threading, and a GStreamer tee
-// whose branches each carry the filter.
+// alone, whatever else the project holds. Also MLT's slice threading, a GStreamer tee
+// whose branches each carry the filter, and two GStreamer sources with a filter each.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -191,6 +191,20 @@ TEST_F(EditorProjectsTest, ClipsOnTwoTracksEachGetTheirOwnEffect) {
     }
 }
 
+// The project's last frame is the filtered clip's: past it every render thread passes the
+// clip's last time again, in any order, and the frame must still be the one a single thread
+// draws. The filter on the upper clip, which starts a frame into its source.
+TEST_F(EditorProjectsTest, TheLastFrameIsTheSameOnOneThreadOrSeveral) {
+    const Entry lower{0, 0, 38, ""}, upper{0, 1, 39, kDrift};
+    const Frames one = render("last_frame", {{lower}, {upper}}, true, "-1");
+    ASSERT_EQ(one.size(), 39u);
+    for (const char* realTime : {"-2", "-4"}) {
+        SCOPED_TRACE(std::string("real_time=") + realTime);
+        const Frames several = render("last_frame", {{lower}, {upper}}, true, realTime);
+        expectSpan(several, 0, one, 39, 0, kWidth);
+    }
+}
+
 // Slice threading hands the filter strips of a frame: it says so once and passes the
 // frames through, never drawing a strip as if it were a frame.
 TEST_F(EditorProjectsTest, SliceThreadingPassesFramesThroughAndSaysSo) {
@@ -239,6 +253,45 @@ TEST_F(EditorProjectsTest, GstreamerTeeBranchesEachGetTheirOwnEffect) {
             ASSERT_EQ(g.size(), static_cast<std::size_t>(kClipLength));
             ASSERT_EQ(g.size(), e.size());
             for (std::size_t i = 0; i < g.size(); ++i) EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
+        }
+    }
+}
+
+// Two sources in one pipeline whose times interleave as a filter's do when MLT splits it
+// over render threads (two live sources, or one offset by half a frame): each element is
+// still its own effect, equal to a run of its source alone.
+TEST_F(EditorProjectsTest, GstreamerElementsOfSeparateSourcesEachGetTheirOwnEffect) {
+    const std::string caps = " ! video/x-raw,format=RGBA,width=" + std::to_string(kWidth) +
+                             ",height=" + std::to_string(kHeight) + ",framerate=" + std::to_string(kClipRate) + "/1";
+    const auto branch = [&](const std::string& source, const std::string& out) {
+        return " videotestsrc num-buffers=24 " + source + caps +
+               " ! frei0r-filter-zod-zirevarodive ! filesink location=" + shellQuoted(out);
+    };
+    const struct {
+        const char* name;
+        std::string first, second;
+    } cases[] = {
+        {"one source offset by half a frame", "pattern=ball", "pattern=smpte timestamp-offset=16666667"},
+        {"two live sources", "is-live=true pattern=ball", "is-live=true pattern=smpte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = &c == cases ? "offset" : "live";
+        const std::string a = path("sources_a_" + tag + ".rgba"), b = path("sources_b_" + tag + ".rgba");
+        const std::string aloneA = path("source_alone_a_" + tag + ".rgba");
+        const std::string aloneB = path("source_alone_b_" + tag + ".rgba");
+        for (const auto& [source, out] : {std::make_pair(c.first, aloneA), std::make_pair(c.second, aloneB)}) {
+            const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(source, out)});
+            ASSERT_EQ(r.status, 0) << r.output;
+        }
+        const ProgramRun r = runProgram("sh", {"-c", "gst-launch-1.0 -q" + branch(c.first, a) + branch(c.second, b)});
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const auto& [got, alone] : {std::make_pair(a, aloneA), std::make_pair(b, aloneB)}) {
+            const Frames g = rawFrames(got, kWidth, kHeight), e = rawFrames(alone, kWidth, kHeight);
+            ASSERT_EQ(g.size(), 24u);
+            ASSERT_EQ(g.size(), e.size());
+            for (std::size_t i = 0; i < g.size(); ++i)
+                EXPECT_LE(largestDifference(g[i], e[i]), 1) << got << " frame " << i;
         }
     }
 }

@@ -371,4 +371,34 @@ TEST_F(Frei0rHostsTest, FfmpegLosesTheTimesAtAWidthAndThePaddingRecipeKeepsThem)
     expectFrames(rawFrames(out, 100, 74), expected);
 }
 
+// A clip's look does not depend on where its times start: moved before zero or far out by
+// setpts, FFmpeg's frames are those of the clip at its own times, and the module says
+// nothing (no times were lost). At 32 fps the far-out times are exact in FFmpeg's doubles;
+// at 30 fps they carry FFmpeg's own rounding there (2 us at 1e10 s), which the effect shows.
+TEST_F(Frei0rHostsTest, FfmpegFramesDoNotDependOnWhereTheTimesStart) {
+    const Clip& input = clip(160, 96);  // a multiple of 16 wide: raw RGBA keeps its times
+    const auto render = [&](int rate, const std::string& pts, const std::string& out) {
+        const ProgramRun r = runProgram(
+            "ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "160x96", "-r",
+                       std::to_string(rate), "-i", input.raw, "-vf", "setpts=" + pts + ",frei0r=zir_evarodive",
+                       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgba", out});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output, "") << pts;
+        return rawFrames(out, 160, 96);
+    };
+    const struct {
+        int rate;
+        const char* pts;
+    } cases[] = {{30, "PTS-10/TB"}, {30, "PTS+100/TB"}, {32, "PTS+1e10/TB"}, {32, "PTS-1e9/TB"}};
+    std::map<int, Frames> ownTimes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pts) + " at " + std::to_string(c.rate) + " fps");
+        if (!ownTimes.count(c.rate))
+            ownTimes[c.rate] = render(c.rate, "PTS", path("own_times_" + std::to_string(c.rate) + ".rgba"));
+        const Frames moved = render(c.rate, c.pts, path("moved_times.rgba"));
+        ASSERT_EQ(ownTimes[c.rate].size(), static_cast<std::size_t>(kClipFrames));
+        expectFrames(moved, ownTimes[c.rate]);
+    }
+}
+
 }  // namespace

@@ -36,7 +36,14 @@ bool EffectGroups::claimedByOther(const Group& group, Member member, double time
                        [&](const Claim& c) { return c.member != member && sameTime(c.time, time); });
 }
 
+double EffectGroups::latestTime(const Group& group) {
+    double latest = group.claims.front().time;
+    for (const Claim& c : group.claims) latest = std::max(latest, c.time);
+    return latest;
+}
+
 bool EffectGroups::fits(const Group& group, const Frame& frame) const {
+    if (!frame.mayShare || !group.mayShare) return false;
     if (group.width != frame.width || group.height != frame.height || group.claims.empty()) return false;
     if (std::fabs(frame.time - group.claims.back().time) > kNear) return false;
     const bool threadTaken = std::any_of(group.members.begin(), group.members.end(), [&](Member m) {
@@ -88,7 +95,7 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
         int chosen = choose(frame, rank, -1);
         if (chosen < 0) {
             chosen = nextGroup_++;
-            groups_[chosen] = Group{frame.width, frame.height, {}, {}, rank};
+            groups_[chosen] = Group{frame.width, frame.height, {}, {}, rank, frame.mayShare};
         }
         members_[frame.member] = MemberState{-1, frame.thread, frame.time, false};
         join(frame.member, chosen);
@@ -99,7 +106,10 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
         const Group& group = groups_.at(state.group);
         const bool shared = group.members.size() > 1;
         const bool sought = std::fabs(frame.time - state.lastTime) > kNear;
-        const bool clash = shared && claimedByOther(group, frame.member, frame.time);
+        // Past a clip's end MLT's render threads all pass its last time again: the group's
+        // latest time, passed again, is the same frame, not another filter's.
+        const bool clash = shared && claimedByOther(group, frame.member, frame.time) &&
+                           !sameTime(frame.time, latestTime(group));
         const bool apart = shared && std::fabs(frame.time - group.claims.back().time) > kNear;
         if (sought || clash || apart) {
             const int other = choose(frame, rank, state.group);
@@ -108,7 +118,7 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
                 int next = other;
                 if (next < 0) {
                     next = nextGroup_++;
-                    groups_[next] = Group{frame.width, frame.height, {}, {}, rank};
+                    groups_[next] = Group{frame.width, frame.height, {}, {}, rank, frame.mayShare};
                 }
                 join(frame.member, next);
             }

@@ -7,11 +7,15 @@
 // effect instance, which is given the frames in time order (FrameOrder).
 //
 // Instances of different filters (clips one after another, tracks, filters in one chain,
-// GStreamer tee branches) must never share. They share only on evidence of one filter split
-// across render threads: the same size, each instance on a render thread of its own, and
-// times that interleave: close to the group's latest, and never a time another member has
-// passed. A member leaves its group as soon as that evidence breaks (it passes a time another
-// member passed, or a time far from the group's), and a member that seeks looks again.
+// GStreamer tee branches or separate sources) must never share. Only instances of a host
+// that splits filters over render threads may share (MLT; in any other, two elements fed by
+// sources whose times interleave would look like one split filter), and only on evidence of
+// one filter split across render threads: the same size, each instance on a render thread
+// of its own, and times that interleave: close to the group's latest, and never a time
+// another member has passed. A member leaves its group as soon as that evidence breaks (it passes a time another
+// member passed, or a time far from the group's), and a member that seeks looks again. The
+// group's latest time passed again is no such break: past a clip's end every render thread
+// passes the clip's last time once more.
 // Where two groups fit equally well (two filters whose clips start together), the order in
 // which a render thread calls its instances within one frame tells them apart.
 #pragma once
@@ -35,6 +39,7 @@ public:
         Thread thread;
         int width = 0, height = 0;
         double time = 0;
+        bool mayShare = false;  // its host splits filters over render threads
     };
     struct Assignment {
         int group = 0;
@@ -67,6 +72,7 @@ private:
         std::vector<Member> members;
         std::deque<Claim> claims;  // the latest times given to the group, newest last
         int rank = 0;              // its founder's place among its thread's calls in a frame
+        bool mayShare = false;     // its founder's host splits filters over render threads
     };
     struct MemberState {
         int group = -1;
@@ -83,6 +89,7 @@ private:
     int rankOnThread(const Frame& frame);
     bool fits(const Group& group, const Frame& frame) const;
     bool claimedByOther(const Group& group, Member member, double time) const;
+    static double latestTime(const Group& group);  // of its recent claims; it has one
     int choose(const Frame& frame, int rank, int current) const;
     void join(Member member, int group);
     std::optional<int> depart(Member member);

@@ -46,7 +46,7 @@ void EffectHost::render(const FrameRequest& request) {
     picture.rgba.assign(in, in + static_cast<std::size_t>(request.width) * request.height * 4);
     fxhost::premultiplyAlpha(picture);
     effect.input.upload(picture);
-    fxhost::renderHostFrame(*effect.instance, effect.input, request.time, kBpm);
+    fxhost::renderHostFrame(*effect.instance, effect.input, effect.clock.next(request.time), kBpm);
 
     fxhost::Image output = effect.instance->readOutput();
     fxhost::unpremultiplyAlpha(output);

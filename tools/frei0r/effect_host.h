@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frei0r/host_time.h"
 #include "fxhost/gl/context.h"
 #include "fxhost/plugin/host.h"
 #include "fxhost/gl/input_texture.h"
@@ -22,7 +23,7 @@ namespace fxbridge {
 struct FrameRequest {
     int group = 0;  // the effect instance that draws it (EffectGroups)
     int width = 0, height = 0;
-    double time = 0;                                         // host time, seconds
+    double time = 0;                                         // the host program's time, seconds
     std::vector<std::pair<std::uint32_t, float>> parameters;  // FFGL index and value
     const std::uint32_t* in = nullptr;  // RGBA8, straight alpha, top row first
     std::uint32_t* out = nullptr;
@@ -47,6 +48,7 @@ private:
         fxhost::InputTexture input;
         fxhost::Image picture;  // the frame premultiplied for upload
         std::map<std::uint32_t, float> sent;  // parameter values the instance has
+        TimeFromStart clock;                  // the host times it is given
     };
     void reportStateViolations();
 

@@ -7,10 +7,9 @@
 #include <thread>
 
 #include "ffgl/abi.h"
-#include "frei0r/caller_time_unit.h"
+#include "frei0r/caller_host.h"
 #include "frei0r/effect_summary.h"
 #include "fxhost/host_error.h"
-#include "fxhost/plugin/host_frame.h"
 
 namespace fxbridge {
 
@@ -149,8 +148,12 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
         passThrough(*instance, in, out);
         return;
     }
-    if (!instance->timeReader) instance->timeReader.emplace(timeUnitOfCaller(caller));
-    const double seconds = fxhost::hostTimeOfFrame(instance->timeReader->next(time));
+    if (!instance->timeReader) {
+        const CallerHost host = callerHostAt(caller);
+        instance->timeReader.emplace(host.timeUnit);
+        instance->mayShare = host.splitsFilters;
+    }
+    const double seconds = instance->timeReader->next(time);
     if (ensureEffectHost()) {
         // Said for frames the effect draws: frames passing through need no time.
         if (instance->timeReader->timeLost())
@@ -164,7 +167,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
                           const std::uint32_t* in, std::uint32_t* out) {
     FrameRequest request;
     const EffectGroups::Assignment assigned =
-        groups_.assign({&instance, std::this_thread::get_id(), instance.width, instance.height, time});
+        groups_.assign({&instance, std::this_thread::get_id(), instance.width, instance.height, time, instance.mayShare});
     if (assigned.emptied) releaseGroup(*assigned.emptied);
     orderChanged_.notify_all();  // a group the instance left may have one member fewer to wait for
     request.group = assigned.group;
@@ -179,7 +182,9 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
 
     const FrameOrder::Ticket ticket{request.group, time, FrameOrder::Clock::now(), &instance};
     order_.enter(&ticket);
-    while (!order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
+    // An instance that shares with none draws at once: no other instance's frames to wait for.
+    while (instance.mayShare &&
+           !order_.mayDraw(&ticket, groups_.activeMembers(request.group), FrameOrder::Clock::now())) {
         if (FrameOrder::Clock::now() < order_.deadline(&ticket))
             orderChanged_.wait_until(lock, order_.deadline(&ticket));
         else
@@ -192,6 +197,12 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         waitedFor.erase(std::remove(waitedFor.begin(), waitedFor.end(), member), waitedFor.end());
     groups_.markIdle(request.group, waitedFor);
     order_.drawing(&ticket);
+    const std::size_t pixels = static_cast<std::size_t>(instance.width) * instance.height;
+    if (repeated_.reuse(request.group, &instance, time, in, out, pixels)) {
+        order_.finished(request.group);
+        orderChanged_.notify_all();
+        return;
+    }
 
     std::string failure;
     lock.unlock();
@@ -207,6 +218,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         reportOnce(failure + "; frames pass through unchanged");
         passThrough(instance, in, out);
     }
+    repeated_.keep(request.group, groups_.members(request.group), &instance, time, in, out, pixels);
     // Slice threads found meanwhile: what was drawn is a strip taken for a frame.
     if (instance.sliced) passThrough(instance, in, out);
 }
@@ -222,6 +234,7 @@ void Frei0rBridge::slicedPassThrough(Instance& instance, const std::uint32_t* in
 
 void Frei0rBridge::releaseGroup(int group) {
     order_.forget(group);
+    repeated_.forget(group);
     if (effectHost_) glThread_->run([this, group] { effectHost_->release(group); });
 }
 

@@ -30,6 +30,7 @@
 #include "frei0r/gl_thread.h"
 #include "frei0r/host_time.h"
 #include "frei0r/parameter_map.h"
+#include "frei0r/repeated_frames.h"
 #include "fxhost/plugin/plugin.h"
 #include "fxhost/plugin/description.h"
 
@@ -63,6 +64,7 @@ private:
         std::vector<double> values;                // frei0r values, one per bridge parameter
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
         std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
+        bool mayShare = false;                     // its host splits filters over render threads
         bool sliced = false;                       // updated from several threads at once
     };
 
@@ -92,6 +94,7 @@ private:
     EffectGroups groups_;
     FrameOrder order_;
     std::condition_variable orderChanged_;
+    RepeatedFrames repeated_;  // the latest draw of each shared group
     // Made and destroyed on the GL thread only.
     std::unique_ptr<EffectHost> effectHost_;
     std::unique_ptr<GlThread> glThread_;

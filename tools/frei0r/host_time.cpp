@@ -5,15 +5,25 @@
 namespace fxbridge {
 namespace {
 
-// Beyond this many seconds either way a time is taken for garbage (a year is 3.2e7 s).
-constexpr double kLargestTime = 1e10;
+// FFmpeg's lost time, AV_NOPTS_VALUE (-2^63) times a time base whose denominator is an
+// int, is below -2^32 s; a clip's own time never comes near half of that (-68 years).
+constexpr double kFfmpegLostBelow = -2147483648.0;
+// GStreamer's GST_CLOCK_TIME_NONE, 2^64 - 1 ns, as the seconds it passes (1.8446744073e10);
+// a buffer's own time is less.
+constexpr double kGstreamerNoTimeFrom = 1.8446744e10;
+
+bool usable(TimeUnit unit, double seconds) {
+    if (!std::isfinite(seconds)) return false;
+    if (unit == TimeUnit::Milliseconds) return seconds > kFfmpegLostBelow;
+    return seconds < kGstreamerNoTimeFrom;
+}
 
 }  // namespace
 
 double HostTimeReader::next(double argument) {
     const double seconds = unit_ == TimeUnit::Milliseconds ? argument / 1000.0 : argument;
     const bool wasLost = lost_;
-    lost_ = !(std::isfinite(seconds) && std::fabs(seconds) <= kLargestTime);
+    lost_ = !usable(unit_, seconds);
     double time;
     if (!lost_) {
         if (last_ && !wasLost && seconds > *last_) interval_ = seconds - *last_;
@@ -35,6 +45,11 @@ std::string lostTimeMessage(TimeUnit unit, const std::string& filterName) {
            "are not a multiple of 64); " +
            stepping + ". To keep them, pad before the filter and crop after: -vf \"pad=ceil(iw/64)*64:ih:color=black@0,frei0r=" +
            filterName + ",crop=WIDTH:HEIGHT:0:0\"";
+}
+
+double TimeFromStart::next(double seconds) {
+    if (!start_ || seconds < *start_) start_ = seconds;
+    return seconds - *start_;
 }
 
 }  // namespace fxbridge
