@@ -109,25 +109,14 @@ GLboolean isTexture(GLuint name) { return glIsTexture(name); }
 GLboolean isFramebuffer(GLuint name) { return glIsFramebuffer(name); }
 GLboolean isProgram(GLuint name) { return glIsProgram(name); }
 
-class DebugLabelsTest : public fxtest::PluginTest {
+class DebugLabelsTest : public fxtest::EffectClipTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(host_.initialise());
-        description_ = fxhost::queryDescription(host_);
-    }
-    void TearDown() override {
-        host_.deinitialise();
-        PluginTest::TearDown();
-    }
-
     bool drawFrame(Instance& instance, InputTexture& input, int index, float renderScale, float material) {
         input.upload(fxhost::performerFrame(kWidth, kHeight, index));
         return instance.setParameter(description_, "Render_Scale", renderScale) &&
                instance.setParameter(description_, "Material", material) && instance.setTime(index / 30.0) &&
                instance.process(input);
     }
-
-    fxhost::PluginDescription description_;
 };
 
 TEST_F(DebugLabelsTest, EveryPassOfAFrameIsInAGroupNamedAfterItsSectionAndPass) {

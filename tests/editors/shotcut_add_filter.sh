@@ -6,27 +6,9 @@
 #   shotcut_add_filter.sh SHOTCUT APPDATA PROJECT
 set -euo pipefail
 shotcut="$1" appdata="$2" project="$3"
-output="$appdata/output.txt"
+source "$(dirname "$0")/shotcut_session.sh"
+start_shotcut "$shotcut" "$appdata" "$project"
 
-"$shotcut" --noupgrade --appdata "$appdata" "$project" >"$output" 2>&1 &
-pid=$!
-# Shotcut 22.12 does not quit on SIGTERM, even with nothing to save: it is killed outright.
-stop_shotcut() {
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-trap stop_shotcut EXIT
-
-# Waits up to SECONDS for FILE to hold TEXT.
-wait_for() {
-  local file="$1" text="$2" seconds="$3"
-  for _ in $(seq $((seconds * 2))); do
-    grep -qF -- "$text" "$file" && return 0
-    sleep 0.5
-  done
-  echo "shotcut_add_filter: no '$text' in $file after ${seconds}s" >&2
-  exit 1
-}
 click() { xdotool mousemove "$1" "$2" click 1; }
 
 wait_for "$output" 'added filter "Zod ZirEvarodive"' 60

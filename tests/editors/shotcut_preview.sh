@@ -5,23 +5,9 @@
 #   shotcut_preview.sh SHOTCUT APPDATA PROJECT PICTURE
 set -euo pipefail
 shotcut="$1" appdata="$2" project="$3" picture="$4"
-output="$appdata/output.txt"
-
-"$shotcut" --noupgrade --appdata "$appdata" "$project" >"$output" 2>&1 &
-pid=$!
-# Shotcut 22.12 does not quit on SIGTERM, even with nothing to save: it is killed outright.
-stop_shotcut() {
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-trap stop_shotcut EXIT
-
-for _ in $(seq 120); do
-  grep -qF -- "Info   ] <MainWindow::open> \"$project\"" "$output" && break
-  sleep 0.5
-done
-grep -qF -- "Info   ] <MainWindow::open> \"$project\"" "$output" ||
-  { echo "shotcut_preview: Shotcut did not open $project" >&2; exit 1; }
+source "$(dirname "$0")/shotcut_session.sh"
+start_shotcut "$shotcut" "$appdata" "$project"
+wait_for "$output" "Info   ] <MainWindow::open> \"$project\"" 60
 # The player draws the first frame after the project is open (the effect's from the module's
 # GL thread), then stays on it: the picture is taken when two taken 2 s apart, at least 6 s
 # after the opening, are the same.

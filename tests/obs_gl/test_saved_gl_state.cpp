@@ -12,6 +12,7 @@
 #include "fxhost/gl/gl.h"
 #include "fxhost/gl/state_checker.h"
 #include "obs/saved_gl_state.h"
+#include "obs_gl/context_suite.h"
 
 namespace {
 
@@ -216,27 +217,10 @@ std::vector<StateItem> stateItems() {
     };
 }
 
-class SavedGlStateTest : public ::testing::Test {
+class SavedGlStateTest : public fxtest::ContextSuite<Objects> {
 protected:
-    static void SetUpTestSuite() {
-        fxhost::GlContextOptions options;
-        options.debug = true;
-        context_ = fxhost::createGlContext(options).release();
-        objects_ = new Objects;
-    }
-    static void TearDownTestSuite() {
-        delete objects_;
-        delete context_;
-    }
-    void TearDown() override {
-        for (const std::string& error : context_->takeGlErrors()) ADD_FAILURE() << "GL error: " << error;
-    }
-    static fxhost::GlContext* context_;
-    static Objects* objects_;
 };
 
-fxhost::GlContext* SavedGlStateTest::context_ = nullptr;
-Objects* SavedGlStateTest::objects_ = nullptr;
 
 TEST_F(SavedGlStateTest, EveryItemOfTheHostsStateComesBackAfterThePluginChangedIt) {
     const std::vector<StateItem> items = stateItems();

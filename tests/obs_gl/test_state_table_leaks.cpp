@@ -16,6 +16,7 @@
 #include "fxhost/gl/state_checker.h"
 #include "fxhost/gl/state_items.h"
 #include "obs/saved_gl_state.h"
+#include "obs_gl/context_suite.h"
 
 namespace {
 
@@ -146,22 +147,9 @@ void writeUnit(const fxhost::GlUnitStateItem& item, int unit, GLuint name) {
     glActiveTexture(static_cast<GLenum>(active));
 }
 
-class StateTableLeakTest : public ::testing::Test {
+class StateTableLeakTest : public fxtest::ContextSuite<Objects> {
 protected:
-    static void SetUpTestSuite() {
-        fxhost::GlContextOptions options;
-        options.debug = true;
-        context_ = fxhost::createGlContext(options).release();
-        objects_ = new Objects;
-    }
-    static void TearDownTestSuite() {
-        delete objects_;
-        delete context_;
-    }
     void SetUp() override { units_ = fxhost::glStateTextureUnits(); }
-    void TearDown() override {
-        for (const std::string& error : context_->takeGlErrors()) ADD_FAILURE() << "GL error: " << error;
-    }
 
     // The host's state: FFGL's defaults with the host's own framebuffers and viewport, or
     // odd values for every item and, on units 0, 5 and the last, every binding.
@@ -202,13 +190,9 @@ protected:
         return checker.violations();
     }
 
-    static fxhost::GlContext* context_;
-    static Objects* objects_;
     int units_ = 0;
 };
 
-fxhost::GlContext* StateTableLeakTest::context_ = nullptr;
-Objects* StateTableLeakTest::objects_ = nullptr;
 
 TEST_F(StateTableLeakTest, EveryItemHasOddValuesThatTakeAndDifferFromWhatIsHandedOver) {
     const auto odd = oddValues(*objects_);
