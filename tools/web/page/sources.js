@@ -202,6 +202,15 @@ export async function openCamera() {
   return new CameraSource(video, stream);
 }
 
+// Resolves once the playing video has shown a frame, whose pixels can then be read
+// (at "loadeddata" a copy of the frame may still come out empty).
+function presentedFrame(video) {
+  return new Promise((resolve) => {
+    if ("requestVideoFrameCallback" in video) video.requestVideoFrameCallback(() => resolve());
+    else video.addEventListener("timeupdate", () => resolve(), { once: true });
+  });
+}
+
 // Whether the video's first frame has any pixel that is not opaque, sampled on a small copy.
 function hasTransparency(video) {
   const probe = document.createElement("canvas");
@@ -223,8 +232,9 @@ export async function openFile(file) {
   try {
     await firstFrame(video);
     if (!video.videoWidth || !video.videoHeight) throw new Error("it has no picture");
-    const alpha = hasTransparency(video);
     await video.play();
+    await presentedFrame(video);
+    const alpha = hasTransparency(video);
     return new FileSource(video, url, file.name, alpha);
   } catch (error) {
     video.removeAttribute("src");

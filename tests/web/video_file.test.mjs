@@ -1,0 +1,47 @@
+// A video file the visitor picks: played from the file itself, at its aspect, starting at
+// the defaults for its kind (opaque footage at the camera defaults, keyed footage with
+// alpha at the plug-in's own).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { startSession } from "./support/session.mjs";
+import { makeVideoFile } from "./support/fixtures.mjs";
+import { canvasPixels, meanColour } from "./support/pixels.mjs";
+
+let folder, session;
+before(async () => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), "zir-web-file-"));
+  session = await startSession();
+});
+after(async () => {
+  await session?.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+const files = [
+  { alpha: false, bodyEmit: "0", keep: "1", groundGrey: 64 },
+  { alpha: true, bodyEmit: "0.35", keep: "0.25", groundGrey: 0 },
+];
+for (const { alpha, bodyEmit, keep, groundGrey } of files) {
+  test(`a ${alpha ? "keyed" : "opaque"} WebM plays at its aspect with its defaults`, async () => {
+    const { page, requests } = await session.open("?clip&height=120");
+    const file = makeVideoFile(folder, { alpha });
+    await page.locator("#video-file").setInputFiles(file);
+    await page.waitForFunction(() => window.zirPage.source.kind === "file", null, { timeout: 30000 });
+    assert.match(await page.locator("#source-name").textContent(), new RegExp(path.basename(file)));
+    assert.equal(await page.getByLabel("Body Emit", { exact: true }).inputValue(), bodyEmit);
+    assert.equal(await page.getByLabel("Keep", { exact: true }).inputValue(), keep);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById("output").width, document.getElementById("output").height]),
+      [160, 120], "4:3 at the chosen height");
+    const drawn = await page.evaluate(() => window.zirPage.framesDrawn);
+    await page.waitForFunction((n) => window.zirPage.framesDrawn > n + 5, drawn, { timeout: 60000 });
+    // The ground far from the disc: the footage's grey undimmed, or nothing where it is keyed out.
+    const [r, g, b] = meanColour(await canvasPixels(page), { x0: 0, x1: 0.12, y0: 0.8, y1: 1 });
+    for (const value of [r, g, b]) assert.ok(Math.abs(value - groundGrey) <= 6, `ground ${value.toFixed(1)}, expected ${groundGrey}`);
+    // Read from the file itself: the only request beyond the page's own is none at all.
+    assert.ok(requests.every((url) => url.startsWith(session.origin + "/") || url.startsWith("blob:" + session.origin + "/")),
+      requests.join("\n"));
+  });
+}
