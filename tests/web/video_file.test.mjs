@@ -25,7 +25,7 @@ const files = [
   { alpha: true, bodyEmit: "0.35", keep: "0.25", groundGrey: 0 },
 ];
 for (const { alpha, bodyEmit, keep, groundGrey } of files) {
-  test(`a ${alpha ? "keyed" : "opaque"} WebM plays at its aspect with its defaults`, async () => {
+  test(`${alpha ? "a keyed" : "an opaque"} WebM plays at its aspect with its defaults`, async () => {
     const { page, requests } = await session.open("?clip&height=120");
     const file = makeVideoFile(folder, { alpha });
     await page.locator("#video-file").setInputFiles(file);
