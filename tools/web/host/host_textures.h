@@ -1,0 +1,49 @@
+// The two pictures the web host hands the plug-in: the input texture (RGBA8, premultiplied,
+// GL's bottom row first) and the output framebuffer it draws into (RGBA8).
+#pragma once
+
+#include <cstdint>
+
+#include "ffgl/abi.h"
+#include "gl_names.h"
+
+namespace fxweb {
+
+class InputTexture {
+public:
+    // Makes storage for a width x height picture when the size changes (cleared to
+    // transparent black) and returns the texture; the page uploads into it.
+    GLuint prepare(int width, int height);
+    // Uploads a straight-alpha RGBA8 picture, top row first (an ImageData's bytes):
+    // premultiplied and flipped here, rounded as the desktop host rounds its pictures.
+    void uploadStraight(const std::uint8_t* rgba, int width, int height);
+
+    // The record PROCESS_OPENGL gets; null handle while nothing was prepared.
+    FFGLTextureStruct record() const;
+    bool empty() const { return texture_.id() == 0; }
+
+private:
+    TextureName texture_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class OutputTarget {
+public:
+    // (Re)makes the RGBA8 texture and framebuffer; false when the framebuffer is incomplete.
+    bool resize(int width, int height);
+    GLuint framebuffer() const { return framebuffer_.id(); }
+    GLuint texture() const { return texture_.id(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Sets every texel to transparent black.
+    void clear();
+
+private:
+    TextureName texture_;
+    FramebufferName framebuffer_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace fxweb
