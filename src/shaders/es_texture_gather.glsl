@@ -1,6 +1,6 @@
-// textureGather(s, p) of desktop GLSL, which GLSL ES 3.00 lacks: the red channel of the
-// 2 x 2 texels a linear read at p blends, in the built-in's order (left top, right top,
-// right bottom, left bottom), clamped to the edge.
+// Desktop GLSL's textureGather, which GLSL ES 3.00 lacks: the red channel of the 2 x 2
+// texels a linear read at p blends, in the built-in's order (left top, right top, right
+// bottom, left bottom), clamped to the edge.
 vec4 fxTextureGather(sampler2D s, vec2 p) {
     ivec2 size = textureSize(s, 0);
     ivec2 low = ivec2(floor(p * vec2(size) - 0.5));
