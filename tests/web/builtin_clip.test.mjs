@@ -4,7 +4,7 @@
 // zero), one half step in the analysis fields; the body's optical flow and its fling turn
 // that into embers moved by whole pixels. So the embers are compared as a viewer sees them,
 // by ember_stats (share, mean position, mean colour within 5 %), and the picture under them
-// pixel by pixel where neither render has an ember.
+// pixel by pixel where neither render has an ember (premultiplied, on 0..255).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -33,7 +33,7 @@ function overBlack(frame, i) {
   return [0, 1, 2].map((c) => Math.round((frame.data[i + c] * a) / 255));
 }
 
-test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture under them", async () => {
+test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture under them", async (t) => {
   const { page, errors } = await session.open(`?clip&paused&height=${height}`);
   const clip = await page.evaluate(() => {
     const { width, height, frameRate } = window.zirPage.source.clip;
@@ -48,7 +48,7 @@ test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture
   assert.deepEqual(errors, []);
 
   const stats = emberStats(hostDir, pageDir, 5);
-  console.log(stats.report);
+  for (const line of stats.report.trim().split("\n")) t.diagnostic(line);
   assert.ok(stats.ok, stats.report);
 
   const names = Array.from({ length: frames }, (_, i) => frameName(i));
@@ -56,7 +56,7 @@ test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture
   const web = readPngs(names.map((n) => path.join(pageDir, n)), width, height);
   const worst = [];
   for (let f = 0; f < frames; ++f) {
-    let sum = 0, n = 0, largest = 0;
+    let sum = 0, n = 0, largest = 0, far = 0;
     for (let i = 0; i < width * height * 4; i += 4) {
       const h = overBlack(host[f], i), w = overBlack(web[f], i);
       if (isEmberPixel(...h) || isEmberPixel(...w)) continue;
@@ -64,10 +64,23 @@ test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture
         const d = Math.abs(h[c] - w[c]);
         sum += d;
         largest = Math.max(largest, d);
+        if (d > 2) far += 1;
       }
       n += 3;
     }
-    worst.push({ frame: f + 1, mean: sum / n, largest });
+    worst.push({ frame: f + 1, mean: sum / n, largest, far: far / n });
   }
-  console.log(worst.map((w) => `${w.frame}: mean ${w.mean.toFixed(3)} largest ${w.largest}`).join("\n"));
+  for (const w of worst) {
+    t.diagnostic(`frame ${w.frame}: mean difference ${w.mean.toFixed(3)}, largest ${w.largest}, ` +
+      `${(100 * w.far).toFixed(2)} % beyond 2`);
+  }
+  // Before the body has a velocity (two frames) the rounding moves nothing: the picture
+  // agrees but for a few ember rims (measured: mean 0.02, 0.15 % beyond 2 levels). From then
+  // on the fling moves the glow around the embers by whole pixels (measured: mean up to 0.9,
+  // up to 5.3 % beyond 2 levels, over 30 frames).
+  for (const w of worst) {
+    const early = w.frame <= 2;
+    assert.ok(w.mean <= (early ? 0.1 : 1.5), `frame ${w.frame}: mean difference ${w.mean.toFixed(3)} of 255`);
+    assert.ok(w.far <= (early ? 0.005 : 0.08), `frame ${w.frame}: ${(100 * w.far).toFixed(2)} % of pixels beyond 2 levels`);
+  }
 });

@@ -8,18 +8,20 @@ import path from "node:path";
 import { startSession } from "./support/session.mjs";
 import { cameraClip, makeCameraClip } from "./support/fixtures.mjs";
 import { canvasPixels, embersIn, meanColour } from "./support/pixels.mjs";
+import { hostLastFrame } from "./support/programs.mjs";
 
-let folder, session;
+let folder, clipFile, session;
 before(async () => {
   folder = fs.mkdtempSync(path.join(os.tmpdir(), "zir-web-camera-"));
-  session = await startSession({ camera: makeCameraClip(folder) });
+  clipFile = makeCameraClip(folder);
+  session = await startSession({ camera: clipFile });
 });
 after(async () => {
   await session?.close();
   fs.rmSync(folder, { recursive: true, force: true });
 });
 
-test("a camera starts at the camera defaults, embers only where it moves, the picture and the frame rate", async () => {
+test("a camera starts at the camera defaults, embers only where it moves, the picture and the frame rate", async (t) => {
   const { page } = await session.open("?height=180");
   assert.equal(await page.evaluate(() => window.zirPage.source.kind), "camera");
   assert.match(await page.locator("#source-name").textContent(), /swinging_block/);
@@ -40,18 +42,26 @@ test("a camera starts at the camera defaults, embers only where it moves, the pi
     moving += embersIn(last, cameraClip.movingBox);
     still += embersIn(last, cameraClip.stillBox);
   }
+  t.diagnostic(`ember pixels over 5 frames: ${moving} where the block swings, ${still} on the still part`);
   assert.ok(moving >= 50, `embers where the block swings: ${moving} pixels over 5 frames`);
   assert.equal(still, 0, "no embers on the still part");
 
-  // The picture itself, undimmed: the still block and the ground keep their greys.
-  for (const [what, box, grey] of [["block", cameraClip.blockBox, cameraClip.block],
-                                   ["ground", cameraClip.groundBox, cameraClip.ground]]) {
-    const [r, g, b, a] = meanColour(last, box);
-    for (const [channel, value] of [["red", r], ["green", g], ["blue", b]]) {
-      assert.ok(Math.abs(value - grey) <= 6, `${what} ${channel} ${value.toFixed(1)}, the camera's ${grey}`);
+  // The picture on the still parts is ffgl_host's for the same clip and settings (the
+  // page's own, as a preset). The still block and the ground far from the embers are the
+  // same every frame once the fields have settled; the browser and FFmpeg each turn the
+  // clip's 4:2:0 pixels into RGB, a few levels apart, and the outputs have 8 bits.
+  const preset = await page.evaluate(() => window.zirPage.effect.presetOf());
+  const host = hostLastFrame(clipFile, preset, 30, folder, cameraClip.width, cameraClip.height);
+  for (const [what, box] of [["block", cameraClip.blockBox], ["ground", cameraClip.groundBox]]) {
+    const seen = meanColour(last, box), expected = meanColour(host, box);
+    for (let c = 0; c < 3; ++c) {
+      assert.ok(Math.abs(seen[c] - expected[c]) <= 6,
+        `${what} channel ${c}: ${seen[c].toFixed(1)}, ffgl_host ${expected[c].toFixed(1)}`);
     }
-    assert.equal(a, 255);
+    assert.equal(seen[3], 255);
   }
+  // Undimmed: the block stays far brighter than the ground, as in the clip (176 and 64).
+  assert.ok(meanColour(last, cameraClip.blockBox)[1] - meanColour(last, cameraClip.groundBox)[1] > 90);
 
   const readout = await page.locator("#fps").textContent();
   const match = /^(\d+\.\d) fps$/.exec(readout);

@@ -11,6 +11,8 @@ before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
 const formatted = (value) => String(Number(value.toFixed(3)));
+// The plug-in keeps its values as 32-bit floats.
+const near = (a, b) => Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
 
 test("every parameter has a labelled control over its own range or with its labels", async () => {
   const described = describedParameters();
@@ -43,12 +45,12 @@ test("a slider moved shows its value and sets the parameter", async () => {
   const { page } = await session.open("?clip&paused&height=90");
   const drift = page.getByLabel("Drift", { exact: true });
   await setControl(drift, 1.2);
-  assert.equal(await page.evaluate(() => window.zirPage.effect.get("Drift")), 1.2);
+  assert.ok(near(await page.evaluate(() => window.zirPage.effect.get("Drift")), 1.2));
   assert.equal(await drift.evaluate((e) => e.parentElement.querySelector("output").textContent), "1.2");
   // The arrow keys move a hundredth of the range and stop at its ends.
   await drift.focus();
   await page.keyboard.press("ArrowRight");
-  assert.ok(Math.abs(await page.evaluate(() => window.zirPage.effect.get("Drift")) - 1.22) < 1e-6);
+  assert.ok(near(await page.evaluate(() => window.zirPage.effect.get("Drift")), 1.22));
   await setControl(drift, 2);
   await page.keyboard.press("ArrowUp");
   assert.equal(await page.evaluate(() => window.zirPage.effect.get("Drift")), 2);
@@ -73,22 +75,33 @@ for (const { settings, embers } of embersWith) {
   });
 }
 
-// The clip's corners are transparent: the background shows there.
+// The clip's corners are transparent, and without embers and debris they stay so: the
+// background shows there. The checkerboard is ffgl_host's: 8-pixel squares of 102 and 153
+// from the top left.
 test("the background the visitor picks shows where the output is transparent", async () => {
   const { page } = await session.open("?clip&paused&height=180");
-  await stepFrames(page, 1);
-  const corner = { x0: 0, x1: 0.1, y0: 0, y1: 0.15 };
-  const shades = async () => {
+  await setControl(page.getByLabel("Density", { exact: true }), 0);
+  await setControl(page.getByLabel("Debris", { exact: true }), 0);
+  const corner = async () => {
     await stepFrames(page, 1);
     const pixels = await canvasPixels(page);
-    const seen = new Set();
-    for (let y = 0; y < 27; ++y) for (let x = 0; x < 32; ++x) seen.add(pixels.data[(y * pixels.width + x) * 4]);
-    return { seen: [...seen].sort((a, b) => a - b), mean: meanColour(pixels, corner) };
+    const wrong = [];
+    return (shade) => {
+      for (let y = 0; y < 24; ++y) {
+        for (let x = 0; x < 32; ++x) {
+          const i = (y * pixels.width + x) * 4, expected = shade(x, y);
+          const got = pixels.data.slice(i, i + 3);
+          if (got.some((v) => v !== expected)) wrong.push(`(${x}, ${y}) ${got.join(",")} not ${expected}`);
+        }
+      }
+      return wrong.slice(0, 5);
+    };
   };
-  assert.deepEqual((await shades()).seen, [0], "black by default");
-  await page.getByLabel("Background", { exact: true }).selectOption("checker");
-  const checker = await shades();
-  assert.deepEqual(checker.seen, [102, 153], "ffgl_host's checkerboard shades");
-  await page.getByLabel("Background", { exact: true }).selectOption("black");
-  assert.deepEqual((await shades()).seen, [0]);
+  const background = page.getByLabel("Background", { exact: true });
+  await stepFrames(page, 2);
+  assert.deepEqual((await corner())(() => 0), [], "black by default");
+  await background.selectOption("checker");
+  assert.deepEqual((await corner())((x, y) => ((Math.floor(x / 8) + Math.floor(y / 8)) % 2 ? 153 : 102)), []);
+  await background.selectOption("black");
+  assert.deepEqual((await corner())(() => 0), []);
 });

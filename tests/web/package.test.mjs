@@ -31,6 +31,7 @@ before(async () => {
   // The page's own module beside it, to compare with.
   fs.cpSync(path.join(pageDir, "module"), path.join(folder, "page-module"), { recursive: true });
   fs.writeFileSync(path.join(folder, "index.html"), `<!doctype html>
+<link rel="icon" href="data:,">
 <script type="importmap">{"imports": {"${packageName}": "./node_modules/${packageName}/${entry.replace(/^\.\//, "")}"}}</script>
 <canvas id="a" width="160" height="90"></canvas><canvas id="b" width="160" height="90"></canvas>
 <script type="module">
@@ -67,7 +68,7 @@ test("the packed module, installed with npm, draws into a canvas of the caller's
   const { page, requests, errors } = await session.open("", { wait: false });
   const [installed, own] = await page.evaluate(() => window.result);
   assert.deepEqual(errors, []);
-  assert.equal(installed.drift, 1.2, "set() by the parameter's name");
+  assert.equal(installed.drift, Math.fround(1.2), "set() by the parameter's name");
   assert.ok(installed.pixels.some((v, i) => i % 4 !== 3 && v > 0), "a picture was drawn");
   assert.ok(installed.pixels.every((v, i) => v === own.pixels[i]), "the same pixels as the page's module");
   assert.ok(requests.some((url) => url.includes(`/node_modules/${packageName}/`) && url.endsWith(".wasm")),

@@ -12,6 +12,8 @@ before(async () => { session = await startSession(); });
 after(async () => { await session?.close(); });
 
 const valueOf = (page, name) => page.evaluate((name) => window.zirPage.effect.get(name), name);
+// The plug-in keeps its values as 32-bit floats.
+const near = (a, b) => Math.abs(a - b) <= 1e-6 * Math.max(1, Math.abs(b));
 
 test("the shipped presets are listed and applied", async () => {
   const { page } = await session.open("?clip&paused&height=90");
@@ -22,7 +24,7 @@ test("the shipped presets are listed and applied", async () => {
   await page.getByLabel("Preset", { exact: true }).selectOption({ label: "motion_embers" });
   await page.getByRole("button", { name: "Apply" }).click();
   for (const [name, value] of Object.entries(preset)) {
-    assert.ok(Math.abs((await valueOf(page, name)) - value) < 1e-6, name);
+    assert.ok(near(await valueOf(page, name), value), name);
     const label = name.replaceAll("_", " ");
     assert.equal(Number(await page.getByLabel(label, { exact: true }).inputValue()), value, `${label}'s control`);
   }
@@ -37,7 +39,7 @@ test("a preset saved here survives a reload, downloads as ffgl_host's JSON, and 
   await page.getByRole("button", { name: "Save", exact: true }).click();
 
   const again = (await session.open("?clip&paused&height=90")).page;
-  assert.equal(await valueOf(again, "Drift"), 0.4, "a new page starts at the defaults");
+  assert.ok(near(await valueOf(again, "Drift"), 0.4), "a new page starts at the defaults");
   await again.getByLabel("Preset", { exact: true }).selectOption({ label: "my look" });
   await again.getByRole("button", { name: "Apply" }).click();
   assert.deepEqual(await again.evaluate(() => window.zirPage.effect.presetOf()), saved);
@@ -65,7 +67,7 @@ for (const { what, text, drift, message } of presetFiles) {
     await page.locator("#preset-file").setInputFiles({ name: "look.json", mimeType: "application/json", buffer: Buffer.from(text) });
     await page.waitForFunction((drift) => Math.abs(window.zirPage.effect.get("Drift") - drift) < 1e-6 ||
       document.getElementById("message").textContent !== "", drift);
-    assert.ok(Math.abs((await valueOf(page, "Drift")) - drift) < 1e-6);
+    assert.ok(near(await valueOf(page, "Drift"), drift));
     assert.match(await page.locator("#message").textContent(), message);
   });
 }

@@ -9,6 +9,7 @@ import path from "node:path";
 import { startSession } from "./support/session.mjs";
 import { makeVideoFile } from "./support/fixtures.mjs";
 import { canvasPixels, meanColour } from "./support/pixels.mjs";
+import { hostLastFrame } from "./support/programs.mjs";
 
 let folder, session;
 before(async () => {
@@ -21,25 +22,33 @@ after(async () => {
 });
 
 const files = [
-  { alpha: false, bodyEmit: "0", keep: "1", groundGrey: 64 },
-  { alpha: true, bodyEmit: "0.35", keep: "0.25", groundGrey: 0 },
+  { alpha: false, bodyEmit: 0, keep: 1 },
+  { alpha: true, bodyEmit: 0.35, keep: 0.25 },
 ];
-for (const { alpha, bodyEmit, keep, groundGrey } of files) {
+for (const { alpha, bodyEmit, keep } of files) {
   test(`${alpha ? "a keyed" : "an opaque"} WebM plays at its aspect with its defaults`, async () => {
     const { page, requests } = await session.open("?clip&height=120");
     const file = makeVideoFile(folder, { alpha });
     await page.locator("#video-file").setInputFiles(file);
     await page.waitForFunction(() => window.zirPage.source.kind === "file", null, { timeout: 30000 });
     assert.match(await page.locator("#source-name").textContent(), new RegExp(path.basename(file)));
-    assert.equal(await page.getByLabel("Body Emit", { exact: true }).inputValue(), bodyEmit);
-    assert.equal(await page.getByLabel("Keep", { exact: true }).inputValue(), keep);
+    assert.equal(Number(await page.getByLabel("Body Emit", { exact: true }).inputValue()), bodyEmit);
+    assert.equal(Number(await page.getByLabel("Keep", { exact: true }).inputValue()), keep);
     assert.deepEqual(await page.evaluate(() => [document.getElementById("output").width, document.getElementById("output").height]),
       [160, 120], "4:3 at the chosen height");
     const drawn = await page.evaluate(() => window.zirPage.framesDrawn);
     await page.waitForFunction((n) => window.zirPage.framesDrawn > n + 5, drawn, { timeout: 60000 });
-    // The ground far from the disc: the footage's grey undimmed, or nothing where it is keyed out.
-    const [r, g, b] = meanColour(await canvasPixels(page), { x0: 0, x1: 0.12, y0: 0.8, y1: 1 });
-    for (const value of [r, g, b]) assert.ok(Math.abs(value - groundGrey) <= 6, `ground ${value.toFixed(1)}, expected ${groundGrey}`);
+    // The ground far from the disc, as ffgl_host draws it from the same file with the same
+    // settings: the footage's grey, or nothing where it is keyed out (the browser and FFmpeg
+    // each decode the VP8 and its alpha, a few levels apart; the outputs have 8 bits).
+    const ground = { x0: 0, x1: 0.12, y0: 0.8, y1: 1 };
+    const seen = meanColour(await canvasPixels(page), ground);
+    const preset = await page.evaluate(() => window.zirPage.effect.presetOf());
+    const host = meanColour(hostLastFrame(file, preset, 15, folder, 160, 120), ground);
+    for (let c = 0; c < 3; ++c) {
+      assert.ok(Math.abs(seen[c] - host[c]) <= 6, `ground channel ${c}: ${seen[c].toFixed(1)}, ffgl_host ${host[c].toFixed(1)}`);
+    }
+    if (alpha) assert.ok(seen[0] < 3, "keyed out: the black background");
     // Read from the file itself: the only request beyond the page's own is none at all.
     assert.ok(requests.every((url) => url.startsWith(session.origin + "/") || url.startsWith("blob:" + session.origin + "/")),
       requests.join("\n"));

@@ -1,5 +1,6 @@
 // The desktop build's programs, run as a developer runs them.
 import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
 import { hostPath, pluginPath, emberStatsPath, requireBuilt } from "./paths.mjs";
 
 const buildHint = "build the desktop targets first (cmake --build build)";
@@ -42,4 +43,20 @@ export function readPngs(files, width, height) {
     if (data.length !== width * height * 4) throw new Error(`${file} is not ${width}x${height}`);
     return { width, height, data };
   });
+}
+
+// ffgl_host's last frame of `input` (a video file) with the values of `preset` (as the
+// page's presetOf() gives them), premultiplied as it shows over black: {width, height, data}.
+export function hostLastFrame(input, preset, frames, folder, width, height) {
+  const presetFile = `${folder}/host_preset.json`;
+  fs.writeFileSync(presetFile, JSON.stringify(preset));
+  const out = `${folder}/host_frames`;
+  ffglHost(["--input", input, "--frames", String(frames), "--preset", presetFile, "--out", out]);
+  const [frame] = readPngs([`${out}/frame_${String(frames).padStart(4, "0")}.png`], width, height);
+  for (let i = 0; i < frame.data.length; i += 4) {
+    const a = frame.data[i + 3];
+    for (let c = 0; c < 3; ++c) frame.data[i + c] = Math.round((frame.data[i + c] * a) / 255);
+    frame.data[i + 3] = 255;
+  }
+  return frame;
 }

@@ -2,12 +2,18 @@
 // parameter's own range with its value shown, a list of labels for an option list, a
 // check box for a toggle, a button for an event. Each is labelled with the display name.
 
+// The plug-in keeps values as 32-bit floats (0.35 comes back as 0.349999994...): shown and
+// set with the seven digits such a float holds, they read as written.
+export function shortest(value) {
+  return Number(value.toPrecision(7));
+}
+
 const controlMakers = {
   slider(parameter, id) {
     const input = document.createElement("input");
     input.type = "range";
-    input.min = String(parameter.min);
-    input.max = String(parameter.max);
+    input.min = String(shortest(parameter.min));
+    input.max = String(shortest(parameter.max));
     // Any value in the range, so a default such as 0.94 is kept exactly; the arrow keys
     // move by a hundredth of the range.
     input.step = "any";
@@ -21,7 +27,7 @@ const controlMakers = {
       input.value = String(value);
       input.dispatchEvent(new Event("input", { bubbles: true }));
     });
-    return { element: input, value: () => Number(input.value), show: (v) => { input.value = String(v); } };
+    return { element: input, value: () => Number(input.value), show: (v) => { input.value = String(shortest(v)); } };
   },
   option(parameter, id) {
     const select = document.createElement("select");
@@ -46,7 +52,7 @@ const controlMakers = {
 
 // How a slider's value reads: at most three decimals, no trailing zeros.
 export function formatValue(value) {
-  return String(Number(value.toFixed(3)));
+  return String(Number(shortest(value).toFixed(3)));
 }
 
 // Builds the controls into `container`; `onChange(name)` follows every change the visitor

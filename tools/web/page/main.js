@@ -290,7 +290,7 @@ function storageOrNull() {
 async function start() {
   let moduleApi;
   try {
-    moduleApi = await import(query.has("debug") ? "./module-debug/zir_evarodive.js" : "./module/zir_evarodive.js");
+    moduleApi = await import("./module/zir_evarodive.js");
   } catch (error) {
     showFailure("The effect's module did not load: " + error.message);
     return;
