@@ -14,7 +14,8 @@ import { startSession, stepFrames } from "./support/session.mjs";
 import { canvasPng, isEmberPixel } from "./support/pixels.mjs";
 import { ffglHost, emberStats, readPngs } from "./support/programs.mjs";
 
-const width = 320, height = 180, frames = 30;
+// Past the arms' swing of 36 frames, where the body's sway goes on.
+const width = 320, height = 180, frames = 40;
 let folder, session;
 before(async () => {
   folder = fs.mkdtempSync(path.join(os.tmpdir(), "zir-web-clip-"));
@@ -76,11 +77,11 @@ test("the built-in clip draws ffgl_host's frames: embers within 5 %, the picture
   }
   // Before the body has a velocity (two frames) the rounding moves nothing: the picture
   // agrees but for a few ember rims (measured: mean 0.02, 0.15 % beyond 2 levels). From then
-  // on the fling moves the glow around the embers by whole pixels (measured: mean up to 0.9,
-  // up to 5.3 % beyond 2 levels, over 30 frames).
+  // on the fling moves the glow around the embers by whole pixels, more as the frames go on
+  // (measured: mean up to 1.1, up to 7 % beyond 2 levels by frame 40).
   for (const w of worst) {
     const early = w.frame <= 2;
-    assert.ok(w.mean <= (early ? 0.1 : 1.5), `frame ${w.frame}: mean difference ${w.mean.toFixed(3)} of 255`);
-    assert.ok(w.far <= (early ? 0.005 : 0.08), `frame ${w.frame}: ${(100 * w.far).toFixed(2)} % of pixels beyond 2 levels`);
+    assert.ok(w.mean <= (early ? 0.1 : 2), `frame ${w.frame}: mean difference ${w.mean.toFixed(3)} of 255`);
+    assert.ok(w.far <= (early ? 0.005 : 0.12), `frame ${w.frame}: ${(100 * w.far).toFixed(2)} % of pixels beyond 2 levels`);
   }
 });

@@ -34,9 +34,9 @@ export class ClipSource {
     // The wall clock picks up from the frame drawn, so playing on after a pause or a step
     // continues from there.
     this.startedAt = now - (index / rate) * 1000;
-    const count = this.clip.frameCount;
-    const picture = this.clip.frame(count > 0 ? index % count : index);
-    return { image: picture, time: index / rate };
+    // Every frame number has its own picture (the arms swing in frameCount frames, the body
+    // sways in twice as many), as in ffgl_host's clip.
+    return { image: this.clip.frame(index), time: index / rate };
   }
 
   // Frames are drawn in order again from this one on (after a pause).
