@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
       port="$2"; shift 2 ;;
     --build-only) serve=0; shift ;;
     --test-deps) test_deps=1; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
