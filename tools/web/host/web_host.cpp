@@ -55,7 +55,7 @@ StartResult WebHost::start(const std::string& target, int width, int height) {
     context_ = createContext(target);
     if (context_ <= 0) {
         context_ = 0;
-        error_ = "this browser gives the canvas no WebGL2 context";
+        error_ = "the canvas gives no WebGL2 context (the browser has none, or the canvas has another kind of context)";
         return StartResult::NoWebGl2;
     }
     emscripten_webgl_make_context_current(context_);
