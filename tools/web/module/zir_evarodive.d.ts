@@ -66,7 +66,11 @@ export interface Effect {
    * "bad-parameter" for an unknown name or a label the option lacks.
    */
   set(name: string, value: number | string): void;
-  /** The value last set (an option's index). Throws "bad-parameter" for an unknown name. */
+  /**
+   * The value the plug-in was last given (an option's index). Values travel as 32-bit
+   * floats: after set("Keep", 0.35) this is Math.fround(0.35). Throws "bad-parameter" for
+   * an unknown name.
+   */
   get(name: string): number;
   /** Every parameter to the plug-in's defaults, or to those with opaqueSourceDefaults over them. */
   reset(defaults?: "plugin" | "opaque"): void;
