@@ -44,8 +44,17 @@ if [ ! -f "$cmake_dir/CMakeCache.txt" ]; then
 fi
 cmake --build "$cmake_dir" -j"$(nproc)" --target zir_evarodive
 
+# Each folder is laid out beside its old one and then takes its place, so a server or a
+# test reading it meanwhile sees the old files or the new ones, not a half-made folder.
+replace_folder() {
+  rm -rf "$1.old"
+  if [ -d "$1" ]; then mv "$1" "$1.old"; fi
+  mv "$1.new" "$1"
+  rm -rf "$1.old"
+}
+
 # The served page: the page's own files, the module, the presets with their index.
-page="$out/page"
+page="$out/page.new"
 rm -rf "$page"
 mkdir -p "$page/module" "$page/presets"
 if [ -d tools/web/page ]; then cp -R tools/web/page/. "$page/"; fi
@@ -62,14 +71,20 @@ with open(os.path.join(folder, "index.json"), "w") as index:
     index.write("\n")
 PY
 
+replace_folder "$out/page"
+page="$out/page"
+
 # The npm package and its tarball (nothing is published).
-npm_dir="$out/npm"
+npm_dir="$out/npm.new"
 rm -rf "$npm_dir"
 mkdir -p "$npm_dir"
 cp "${module_files[@]}" tools/web/module/README.md "$cmake_dir/tools/web/npm/package.json" "$npm_dir/"
-rm -f "$out"/zir-evarodive-*.tgz
-(cd "$npm_dir" && npm pack --silent --pack-destination .. >/dev/null)
-echo "Built $page and $(ls "$out"/zir-evarodive-*.tgz)"
+tarball=$(cd "$npm_dir" && npm pack --silent)
+mv "$npm_dir/$tarball" "$out/$tarball.new"
+mv "$out/$tarball.new" "$out/$tarball"
+for old in "$out"/zir-evarodive-*.tgz; do [ "$old" = "$out/$tarball" ] || rm -f "$old"; done
+replace_folder "$out/npm"
+echo "Built $page and $out/$tarball"
 
 if [ "$test_deps" -eq 1 ] && [ -f tests/web/package.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund)
