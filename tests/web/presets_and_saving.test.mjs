@@ -30,6 +30,19 @@ test("the shipped presets are listed and applied", async () => {
   }
 });
 
+// A preset is a whole look: what the one before set and this one leaves out goes back to
+// the defaults.
+test("one preset after another keeps nothing of the first", async () => {
+  const { page } = await session.open("?clip&paused&height=90");
+  for (const look of ["dark_stage", "motion_embers"]) {
+    await page.getByLabel("Preset", { exact: true }).selectOption({ label: look });
+    await page.getByRole("button", { name: "Apply" }).click();
+  }
+  assert.equal(await page.evaluate(() => window.zirPage.effect.presetOf().Material), "None");
+  assert.equal(await page.getByLabel("Material", { exact: true }).evaluate((e) => e.selectedOptions[0].textContent), "None");
+  assert.ok(near(await valueOf(page, "Luma_Key"), 0.12), "dark_stage's luma key is gone");
+});
+
 test("a preset saved here survives a reload, downloads as ffgl_host's JSON, and is deleted", async () => {
   const { page } = await session.open("?clip&paused&height=90");
   await setControl(page.getByLabel("Drift", { exact: true }), 1.5);

@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { startSession } from "./support/session.mjs";
 import { makeVideoFile } from "./support/fixtures.mjs";
-import { canvasPixels, meanColour } from "./support/pixels.mjs";
+import { canvasPixels, medianColour } from "./support/pixels.mjs";
 import { hostLastFrame } from "./support/programs.mjs";
 
 let folder, session;
@@ -38,17 +38,18 @@ for (const { alpha, bodyEmit, keep } of files) {
       [160, 120], "4:3 at the chosen height");
     const drawn = await page.evaluate(() => window.zirPage.framesDrawn);
     await page.waitForFunction((n) => window.zirPage.framesDrawn > n + 5, drawn, { timeout: 60000 });
-    // The ground far from the disc, as ffgl_host draws it from the same file with the same
-    // settings: the footage's grey, or nothing where it is keyed out (the browser and FFmpeg
-    // each decode the VP8 and its alpha, a few levels apart; the outputs have 8 bits).
+    // The ground far from the disc (the median, whatever embers cross it), as ffgl_host
+    // draws it from the same file with the same settings: the footage's grey, or nothing where
+    // it is keyed out (the browser and FFmpeg each decode the VP8 and its alpha, a few levels
+    // apart; the outputs have 8 bits).
     const ground = { x0: 0, x1: 0.12, y0: 0.8, y1: 1 };
-    const seen = meanColour(await canvasPixels(page), ground);
+    const seen = medianColour(await canvasPixels(page), ground);
     const preset = await page.evaluate(() => window.zirPage.effect.presetOf());
-    const host = meanColour(hostLastFrame(file, preset, 15, folder, 160, 120), ground);
+    const host = medianColour(hostLastFrame(file, preset, 15, folder, 160, 120), ground);
     for (let c = 0; c < 3; ++c) {
-      assert.ok(Math.abs(seen[c] - host[c]) <= 6, `ground channel ${c}: ${seen[c].toFixed(1)}, ffgl_host ${host[c].toFixed(1)}`);
+      assert.ok(Math.abs(seen[c] - host[c]) <= 6, `ground channel ${c}: ${seen[c]}, ffgl_host ${host[c]}`);
     }
-    if (alpha) assert.ok(seen[0] < 3, "keyed out: the black background");
+    if (alpha) assert.deepEqual(seen.slice(0, 3), [0, 0, 0], "keyed out: the black background");
     // Read from the file itself: the only request beyond the page's own is none at all.
     assert.ok(requests.every((url) => url.startsWith(session.origin + "/") || url.startsWith("blob:" + session.origin + "/")),
       requests.join("\n"));

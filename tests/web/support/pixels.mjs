@@ -56,3 +56,17 @@ export function meanColour(pixels, box) {
   }
   return sum.map((s) => s / n);
 }
+
+// The median of each channel over a box, [r, g, b, a]: the picture there, whatever few
+// embers cross it.
+export function medianColour(pixels, box) {
+  const { width, height, data } = pixels;
+  const channels = [[], [], [], []];
+  for (let y = Math.floor(box.y0 * height); y < Math.ceil(box.y1 * height); ++y) {
+    for (let x = Math.floor(box.x0 * width); x < Math.ceil(box.x1 * width); ++x) {
+      const i = (y * width + x) * 4;
+      for (let c = 0; c < 4; ++c) channels[c].push(data[i + c]);
+    }
+  }
+  return channels.map((values) => values.sort((a, b) => a - b)[values.length >> 1]);
+}

@@ -32,6 +32,7 @@ function showFailure(text) {
   const failure = $("failure");
   failure.textContent = text;
   failure.hidden = false;
+  showMessage("");
   page.state = "failed";
 }
 
@@ -52,25 +53,29 @@ window.zirPage = page;
 
 const frameRate = new FrameRate();
 let refreshControls = () => {};
-let chosenHeight = Number(query.get("height")) || 0;
+// The output height from the address, within what the "Output height" list offers.
+let chosenHeight = Math.min(2160, Math.max(0, Math.round(Number(query.get("height")) || 0)));
 
 function note(text) {
   page.messages.push(text);
   showMessage(text);
 }
 
-// The output's size: the input's aspect at the chosen height; the input's own size, at
-// most 1920 x 1080, when none is chosen.
+// The output's size: the input's aspect at the chosen height, or the input's own size at
+// most 1920 x 1080 when none is chosen; never wider than 3840 (an input of extreme aspect)
+// nor smaller than 16 a side.
 function outputSize(width, height) {
   let h = chosenHeight || Math.min(height, 1080, Math.round((height * 1920) / width));
+  h = Math.min(h, Math.round((height * 3840) / width));
   h = Math.max(16, h);
-  return { width: Math.max(16, Math.round((h * width) / height)), height: h };
+  return { width: Math.min(3840, Math.max(16, Math.round((h * width) / height))), height: h };
 }
 
 function fitCanvas(width, height) {
   const size = outputSize(width, height);
   if (canvas.width !== size.width) canvas.width = size.width;
   if (canvas.height !== size.height) canvas.height = size.height;
+  if (page.source) $("source-name").textContent = page.source.name + ", " + canvas.width + " x " + canvas.height;
 }
 
 function drawNext(now, step) {
@@ -108,7 +113,6 @@ function useSource(source) {
   fitCanvas(source.width, source.height);
   page.effect.reset(source.hasAlpha ? "plugin" : "opaque");
   refreshControls();
-  $("source-name").textContent = source.name + ", " + canvas.width + " x " + canvas.height;
   $("step").disabled = !(page.paused && source.kind === "clip");
   if (page.paused && source.pause) source.pause();
 }
@@ -222,17 +226,21 @@ async function wirePresets() {
       list.append(element);
     };
     group("Shipped", shipped.map((p) => p.name), "shipped");
-    group("Saved here", Object.keys(saved.all()).sort(), "saved");
+    group("Saved here", [...saved.all().keys()].sort(), "saved");
     if (selected) list.value = selected;
   };
   const chosen = () => {
     const [kind, ...rest] = list.value.split(":");
     const key = rest.join(":");
     if (kind === "shipped") return { kind, key, values: shipped.find((p) => p.name === key).values };
-    if (kind === "saved") return { kind, key, values: saved.all()[key] };
+    if (kind === "saved") return { kind, key, values: saved.all().get(key) };
     return null;
   };
+  // A preset is a whole look: it starts from the defaults for the input's kind, as the
+  // headless host and the preview load one over the defaults, so nothing of the look
+  // before stays behind.
   const apply = (values, label) => {
+    page.effect.reset(page.source.hasAlpha ? "plugin" : "opaque");
     const warnings = page.effect.applyPreset(values);
     refreshControls();
     note(warnings.length ? label + ": " + warnings.join("; ") : "");
@@ -308,6 +316,7 @@ async function start() {
   $("renderer").textContent = page.effect.renderer;
   refreshControls = buildControls($("parameters"), page.effect, () => {});
   page.state = "running";
+  showMessage("");
   useClip();
   wireInputs();
   wireSaving();

@@ -67,8 +67,9 @@ export async function loadShippedPresets(problems) {
   return presets;
 }
 
-// The visitor's presets in local storage. Storage that is missing, full or holds something
-// else never stops the page: the calls say what went wrong instead.
+// The visitor's presets in local storage, as a Map of names to values (any name, even one
+// such as "__proto__"). Storage that is missing, full or holds something else never stops
+// the page: the calls say what went wrong instead.
 export class SavedPresets {
   constructor(storage) {
     this.storage = storage;
@@ -77,31 +78,31 @@ export class SavedPresets {
   all() {
     try {
       const text = this.storage ? this.storage.getItem(storageKey) : null;
-      if (!text) return {};
-      const value = JSON.parse(text);
-      return value && typeof value === "object" && !Array.isArray(value) ? value : {};
+      const value = text ? JSON.parse(text) : null;
+      if (!value || typeof value !== "object" || Array.isArray(value)) return new Map();
+      return new Map(Object.entries(value).filter(([, values]) => !(parsePreset(JSON.stringify(values)) instanceof Error)));
     } catch {
-      return {};
+      return new Map();
     }
   }
 
   // Returns null when saved, or the reason it was not.
   save(name, values) {
     const presets = this.all();
-    presets[name] = values;
+    presets.set(name, values);
     return this.write(presets);
   }
 
   remove(name) {
     const presets = this.all();
-    delete presets[name];
+    presets.delete(name);
     return this.write(presets);
   }
 
   write(presets) {
     if (!this.storage) return "this browser keeps no local storage for the page";
     try {
-      this.storage.setItem(storageKey, JSON.stringify(presets));
+      this.storage.setItem(storageKey, JSON.stringify(Object.fromEntries(presets)));
       return null;
     } catch (error) {
       return error.message;

@@ -172,6 +172,7 @@ const cameraReasons = {
   NotAllowedError: "the camera was refused: allow it in the browser to use it",
   SecurityError: "the camera was refused: allow it in the browser to use it",
   NotFoundError: "there is no camera",
+  NotSupportedError: "the browser gives a camera only to pages on https or on this machine (127.0.0.1)",
   OverconstrainedError: "there is no camera",
   NotReadableError: "the camera is in use by another program or cannot be read",
   AbortError: "the camera did not start",
@@ -184,7 +185,7 @@ export function cameraProblem(error) {
 export async function openCamera() {
   if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
     const error = new Error("no camera access in this browser or on this address");
-    error.name = "NotFoundError";
+    error.name = window.isSecureContext ? "NotFoundError" : "NotSupportedError";
     throw error;
   }
   const stream = await navigator.mediaDevices.getUserMedia({ video: true, audio: false });
@@ -211,7 +212,7 @@ function presentedFrame(video) {
   });
 }
 
-// Whether the video's first frame has any pixel that is not opaque, sampled on a small copy.
+// Whether the video's frame shown has any pixel that is not opaque, sampled on a small copy.
 function hasTransparency(video) {
   const probe = document.createElement("canvas");
   probe.width = 64;
