@@ -5,6 +5,7 @@
 #include "fxhost/host_error.h"
 #include "fxhost/plugin/clock.h"
 #include "fxhost/plugin/description.h"
+#include "fxhost/plugin/host_frame.h"
 #include "fxhost/plugin/plugin.h"
 
 namespace fxweb {
@@ -44,8 +45,6 @@ void queryDisplayNames(PluginCalls& calls, void* instance, fxhost::PluginDescrip
 }
 
 }  // namespace
-
-double hostTimeOfFrame(double seconds) { return std::round(seconds * 1e6) / 1e6; }
 
 WebHost::WebHost(FFPlugMainFn plugMain, bool checkGlErrors) : calls_(plugMain, checkGlErrors) {}
 
@@ -138,10 +137,11 @@ bool WebHost::draw(int width, int height, double seconds, Background background)
         error_ = "the effect was released";
         return false;
     }
+    emscripten_webgl_make_context_current(context_);
     if ((width != output_.width() || height != output_.height()) && !resize(width, height)) return false;
     if (input_.empty()) input_.prepare(1, 1);
 
-    const double time = hostTimeOfFrame(seconds);
+    const double time = fxhost::hostTimeOfFrame(seconds);
     const double bars = time * kBpm / 60.0 / 4.0;
     const SetBeatinfoStruct beat{kBpm, static_cast<float>(bars - std::floor(bars))};
     call(ffgl::kSetTime, ffgl::mixedPointer(&time));

@@ -65,7 +65,4 @@ private:
     std::string error_;
 };
 
-// A frame's time as the desktop host gives it: whole microseconds.
-double hostTimeOfFrame(double seconds);
-
 }  // namespace fxweb
