@@ -85,11 +85,15 @@ EMSCRIPTEN_KEEPALIVE const char* zir_preset() { return handOut(gHost->parameters
 // The toolkit's starting values for opaque sources, as a JSON object.
 EMSCRIPTEN_KEEPALIVE const char* zir_opaque_defaults() { return handOut(fxweb::opaqueDefaultsJson()); }
 
+// The input texture for a width x height picture; 0 past the texture size limit.
 EMSCRIPTEN_KEEPALIVE unsigned zir_input_texture(int width, int height) { return gHost->inputTexture(width, height); }
 
-EMSCRIPTEN_KEEPALIVE void zir_upload_straight(const std::uint8_t* rgba, int width, int height) {
-    gHost->uploadStraight(rgba, width, height);
+// 1 uploaded; 0 past the texture size limit.
+EMSCRIPTEN_KEEPALIVE int zir_upload_straight(const std::uint8_t* rgba, int width, int height) {
+    return gHost->uploadStraight(rgba, width, height) ? 1 : 0;
 }
+
+EMSCRIPTEN_KEEPALIVE int zir_texture_limit() { return gHost->textureLimit(); }
 
 // 0 drawn; 1 the plug-in failed the frame (zir_error says why).
 EMSCRIPTEN_KEEPALIVE int zir_draw(int width, int height, double seconds, int background) {

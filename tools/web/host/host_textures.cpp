@@ -20,7 +20,14 @@ void allocateRgba8(GLuint texture, int width, int height) {
 
 }  // namespace
 
+bool fitsTextureLimit(int width, int height) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    return width > 0 && height > 0 && width <= limit && height <= limit;
+}
+
 GLuint InputTexture::prepare(int width, int height) {
+    if (!fitsTextureLimit(width, height)) return 0;
     if (texture_.id() == 0 || width != width_ || height != height_) {
         texture_ = makeTexture();
         allocateRgba8(texture_.id(), width, height);
@@ -30,7 +37,8 @@ GLuint InputTexture::prepare(int width, int height) {
     return texture_.id();
 }
 
-void InputTexture::uploadStraight(const std::uint8_t* rgba, int width, int height) {
+bool InputTexture::uploadStraight(const std::uint8_t* rgba, int width, int height) {
+    if (!fitsTextureLimit(width, height)) return false;
     fxhost::Image picture(width, height);
     picture.rgba.assign(rgba, rgba + picture.rgba.size());
     fxhost::premultiplyAlpha(picture);
@@ -40,6 +48,7 @@ void InputTexture::uploadStraight(const std::uint8_t* rgba, int width, int heigh
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
 }
 
 FFGLTextureStruct InputTexture::record() const {
@@ -48,6 +57,7 @@ FFGLTextureStruct InputTexture::record() const {
 }
 
 bool OutputTarget::resize(int width, int height) {
+    if (!fitsTextureLimit(width, height)) return false;
     texture_ = makeTexture();
     allocateRgba8(texture_.id(), width, height);
     framebuffer_ = makeFramebuffer();

@@ -9,14 +9,19 @@
 
 namespace fxweb {
 
+// Whether a width x height texture fits the current context's limit.
+bool fitsTextureLimit(int width, int height);
+
 class InputTexture {
 public:
     // Makes storage for a width x height picture when the size changes (cleared to
-    // transparent black) and returns the texture; the page uploads into it.
+    // transparent black) and returns the texture; the page uploads into it. 0, with the
+    // texture before kept, for a size past the context's limit.
     GLuint prepare(int width, int height);
     // Uploads a straight-alpha RGBA8 picture, top row first (an ImageData's bytes):
     // premultiplied and flipped here, rounded as the desktop host rounds its pictures.
-    void uploadStraight(const std::uint8_t* rgba, int width, int height);
+    // False for a size past the context's limit.
+    bool uploadStraight(const std::uint8_t* rgba, int width, int height);
 
     // The record PROCESS_OPENGL gets; null handle while nothing was prepared.
     FFGLTextureStruct record() const;
@@ -30,7 +35,8 @@ private:
 
 class OutputTarget {
 public:
-    // (Re)makes the RGBA8 texture and framebuffer; false when the framebuffer is incomplete.
+    // (Re)makes the RGBA8 texture and framebuffer; false past the context's texture size
+    // limit or when the framebuffer is incomplete.
     bool resize(int width, int height);
     GLuint framebuffer() const { return framebuffer_.id(); }
     GLuint texture() const { return texture_.id(); }

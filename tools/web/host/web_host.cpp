@@ -113,9 +113,16 @@ GLuint WebHost::inputTexture(int width, int height) {
     return input_.prepare(width, height);
 }
 
-void WebHost::uploadStraight(const std::uint8_t* rgba, int width, int height) {
+bool WebHost::uploadStraight(const std::uint8_t* rgba, int width, int height) {
     emscripten_webgl_make_context_current(context_);
-    input_.uploadStraight(rgba, width, height);
+    return input_.uploadStraight(rgba, width, height);
+}
+
+int WebHost::textureLimit() {
+    emscripten_webgl_make_context_current(context_);
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    return limit;
 }
 
 bool WebHost::resize(int width, int height) {

@@ -37,9 +37,12 @@ public:
     // Sends the values to the plug-in and remembers them; false when it refused one.
     bool send(const std::vector<std::pair<std::uint32_t, float>>& changes);
 
-    // The input texture, made for a width x height picture (for the page to upload into).
+    // The input texture, made for a width x height picture (for the page to upload into);
+    // 0 for a picture past the context's texture size limit.
     GLuint inputTexture(int width, int height);
-    void uploadStraight(const std::uint8_t* rgba, int width, int height);
+    bool uploadStraight(const std::uint8_t* rgba, int width, int height);
+    // The context's texture size limit.
+    int textureLimit();
 
     // One frame at `seconds` of the clip, then the composite onto the width x height
     // canvas. False (and `error()`) when the plug-in failed the frame.

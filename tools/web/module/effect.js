@@ -250,6 +250,11 @@ class Effect {
     for (const error of JSON.parse(this.#text('zir_gl_errors'))) this.#glErrors.push(error);
   }
 
+  #tooLarge(width, height) {
+    throw new RangeError(`a ${width}x${height} source is larger than this browser's textures ` +
+                         `(${this.#module._zir_texture_limit()} pixels a side)`);
+  }
+
   // ImageData (the built-in clip's frames) is premultiplied by the host as the desktop
   // host does; every other source by the browser on upload.
   #upload(source) {
@@ -258,14 +263,17 @@ class Effect {
       const bytes = source.width * source.height * 4;
       const at = module._malloc(bytes);
       module.heapBytes().set(source.data, at);
-      module._zir_upload_straight(at, source.width, source.height);
+      const uploaded = module._zir_upload_straight(at, source.width, source.height);
       module._free(at);
+      if (!uploaded) this.#tooLarge(source.width, source.height);
       return;
     }
     const [width, height] = sourceSize(source);
     if (!width || !height) return;  // a video not started yet: the last picture stays
+    const texture = module._zir_input_texture(width, height);
+    if (!texture) this.#tooLarge(width, height);
     const gl = this.#gl;
-    gl.bindTexture(gl.TEXTURE_2D, module.webglTexture(module._zir_input_texture(width, height)));
+    gl.bindTexture(gl.TEXTURE_2D, module.webglTexture(texture));
     gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
     gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, source);

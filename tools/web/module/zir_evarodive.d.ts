@@ -89,7 +89,8 @@ export interface Effect {
    * One frame at the clip's time `timeSeconds` (the plug-in's host time): uploads the
    * source as the input, runs the plug-in, and composites its output over the background
    * onto the canvas. A video with no frame yet keeps the last input. Throws
-   * "plugin-failed" when the plug-in fails the frame.
+   * "plugin-failed" when the plug-in fails the frame (a canvas past the browser's texture
+   * size, for one), a RangeError for a source past it.
    */
   draw(source: TexImageSource, timeSeconds: number): void;
   /** The built-in clip at a size (default ffgl_host's, 640 x 360). */
