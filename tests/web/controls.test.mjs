@@ -41,6 +41,18 @@ test("every parameter has a labelled control over its own range or with its labe
   assert.equal(await page.locator("#parameters .parameter").count(), described.length);
 });
 
+test("every control of the page has a name a screen reader can say", async () => {
+  const { page } = await session.open("?clip&paused&height=90");
+  const unnamed = await page.evaluate(() => Array.from(document.querySelectorAll("input, select, button"))
+    .filter((element) => {
+      const label = element.getAttribute("aria-label") || Array.from(element.labels ?? [], (l) => l.textContent).join("") ||
+        (element.tagName === "BUTTON" ? element.textContent : "");
+      return !label.trim();
+    })
+    .map((element) => element.outerHTML));
+  assert.deepEqual(unnamed, []);
+});
+
 test("a slider moved shows its value and sets the parameter", async () => {
   const { page } = await session.open("?clip&paused&height=90");
   const drift = page.getByLabel("Drift", { exact: true });

@@ -45,13 +45,15 @@ export function readPngs(files, width, height) {
   });
 }
 
-// ffgl_host's last frame of `input` (a video file) with the values of `preset` (as the
-// page's presetOf() gives them), premultiplied as it shows over black: {width, height, data}.
+// ffgl_host's last frame of `input` (a video file) at a size, with the values of `preset`
+// (as the page's presetOf() gives them), premultiplied as it shows over black:
+// {width, height, data}.
 export function hostLastFrame(input, preset, frames, folder, width, height) {
   const presetFile = `${folder}/host_preset.json`;
   fs.writeFileSync(presetFile, JSON.stringify(preset));
   const out = `${folder}/host_frames`;
-  ffglHost(["--input", input, "--frames", String(frames), "--preset", presetFile, "--out", out]);
+  ffglHost(["--input", input, "--frames", String(frames), "--size", `${width}x${height}`, "--preset", presetFile,
+    "--out", out]);
   const [frame] = readPngs([`${out}/frame_${String(frames).padStart(4, "0")}.png`], width, height);
   for (let i = 0; i < frame.data.length; i += 4) {
     const a = frame.data[i + 3];
