@@ -66,4 +66,9 @@ test("a camera starts at the camera defaults, embers only where it moves, the pi
   const readout = await page.locator("#fps").textContent();
   const match = /^(\d+\.\d) fps$/.exec(readout);
   assert.ok(match && Number(match[1]) > 0, `frame-rate readout "${readout}"`);
+
+  // The camera goes away (unplugged: the browser ends its track): the clip takes over.
+  await page.evaluate(() => window.zirPage.source.stream.getVideoTracks()[0].dispatchEvent(new Event("ended")));
+  assert.equal(await page.evaluate(() => window.zirPage.source.kind), "clip");
+  assert.match(await page.locator("#message").textContent(), /The camera stopped\. Showing the built-in clip/);
 });

@@ -69,6 +69,14 @@ test("a slider moved shows its value and sets the parameter", async () => {
   const material = page.getByLabel("Material", { exact: true });
   await material.selectOption({ label: "Sparks" });
   assert.equal(await page.evaluate(() => window.zirPage.effect.presetOf().Material), "Sparks");
+
+  // Another output height makes the clip at that size and keeps the settings.
+  await page.getByLabel("Output height", { exact: true }).selectOption("180");
+  assert.deepEqual(await page.evaluate(() => [document.getElementById("output").width, document.getElementById("output").height]), [320, 180]);
+  await stepFrames(page, 1);
+  assert.deepEqual(await page.evaluate(() => [window.zirPage.source.clip.width, window.zirPage.source.clip.height]), [320, 180]);
+  assert.ok(near(await page.evaluate(() => window.zirPage.effect.get("Drift")), 2));
+  assert.equal(await page.evaluate(() => window.zirPage.effect.presetOf().Material), "Sparks");
 });
 
 // Embers of the built-in clip after 20 frames, with the controls set first.

@@ -1,6 +1,7 @@
 // The page: the effect on the visitor's camera, a video file or the built-in clip, drawn
 // into the canvas on the input's own clock, with a control per parameter, presets, saving
 // and a frame-rate readout. Everything happens in this browser.
+//   ?clip       the built-in clip, without asking for the camera
 //   ?debug      the module checks the GL after every call into the plug-in
 //   ?height=N   the output's height (the visitor's own choice otherwise)
 //   ?paused     start with the clip paused (frames then come one by one with "Next frame")
@@ -122,14 +123,29 @@ function useClip() {
   useSource(new ClipSource(page.effect, size.width, size.height));
 }
 
+// The clip in place of a camera that failed; any other input plays on.
+function cameraLost(reason) {
+  if (!page.source || page.source.kind === "camera") {
+    useClip();
+    note(reason + ". Showing the built-in clip.");
+  } else {
+    note(reason + ".");
+  }
+}
+
 async function useCamera() {
+  let camera;
   try {
-    const camera = await openCamera();
-    useSource(camera);
-    note("");
+    camera = await openCamera();
   } catch (error) {
-    note("No camera: " + cameraProblem(error) + ". Showing the built-in clip.");
-    if (!page.source || page.source.kind === "camera") useClip();
+    cameraLost("No camera: " + cameraProblem(error));
+    return;
+  }
+  useSource(camera);
+  note("");
+  // Unplugged, or taken away by the browser or the system.
+  for (const track of camera.stream.getVideoTracks()) {
+    track.addEventListener("ended", () => { if (page.source === camera) cameraLost("The camera stopped"); });
   }
 }
 
@@ -159,9 +175,13 @@ function wireInputs() {
   height.value = String(chosenHeight);
   height.addEventListener("change", () => {
     chosenHeight = Number(height.value);
-    // The clip is made at the output's size; a video is scaled by the module.
-    if (page.source.kind === "clip") useClip();
-    else fitCanvas(page.source.width, page.source.height);
+    // The clip is made at the output's size; a video is scaled by the module. The
+    // parameters stay as they are.
+    if (page.source.kind === "clip") {
+      const size = outputSize(640, 360);
+      page.source.resize(page.effect, size.width, size.height);
+    }
+    fitCanvas(page.source.width, page.source.height);
   });
   const background = $("background");
   background.value = page.effect.background;

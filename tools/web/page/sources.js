@@ -39,6 +39,13 @@ export class ClipSource {
     return { image: this.clip.frame(index), time: index / rate };
   }
 
+  // The clip made at another size, going on from the same frame.
+  resize(effect, width, height) {
+    this.clip = effect.builtinClip(width, height);
+    this.width = this.clip.width;
+    this.height = this.clip.height;
+  }
+
   // Frames are drawn in order again from this one on (after a pause).
   resume() {
     this.startedAt = null;
