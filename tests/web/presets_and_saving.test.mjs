@@ -68,6 +68,22 @@ test("a preset saved here survives a reload, downloads as ffgl_host's JSON, and 
   assert.equal(await again.locator("#preset-list option", { hasText: "my look" }).count(), 0);
 });
 
+// The name typed becomes the download's file name, with nothing in it that names a folder.
+const downloadNames = [
+  { typed: "", file: "preset.json" },
+  { typed: "Ça va, 2 ème", file: "Ça va_ 2 ème.json" },
+  { typed: "../../etc/passwd", file: "_.._etc_passwd.json" },
+  { typed: "C:\\looks\\red", file: "C_looks_red.json" },
+];
+test("a downloaded preset's file name", async () => {
+  const { page } = await session.open("?clip&paused&height=90");
+  for (const { typed, file } of downloadNames) {
+    await page.getByLabel("Name", { exact: true }).fill(typed);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.getByRole("button", { name: "Download" }).click()]);
+    assert.equal(download.suggestedFilename(), file, typed);
+  }
+});
+
 const presetFiles = [
   { what: "a preset file", text: '{"Drift": 1.1, "Material": "Sparks"}', drift: 1.1, message: /^$/ },
   { what: "one with an unknown name", text: '{"Drift": 1.1, "Sparkle": 3}', drift: 1.1, message: /Sparkle/ },
