@@ -24,6 +24,17 @@ packages=(
 # --no-test-programs and leave them out (hundreds of megabytes a newcomer does not need yet).
 test_programs=(gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad melt shotcut xdotool
   kdenlive-data obs-studio)
+# The web build (scripts/web.sh) needs only these: Emscripten with the acorn its tools
+# load, Node.js and npm (the package); its tests add the browser. --web and --web-tests
+# install them instead of the desktop list.
+web_packages=(cmake make python3 emscripten node-acorn nodejs)
+# Debian's npm, unless the Node.js installed brings an npm of its own.
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+web_test_packages=(chromium)
+case "${1-}" in
+  --web) packages=("${web_packages[@]}"); shift ;;
+  --web-tests) packages=("${web_packages[@]}" "${web_test_packages[@]}"); shift ;;
+esac
 skip_test_programs=0
 if [ "${1-}" = --no-test-programs ]; then
   skip_test_programs=1

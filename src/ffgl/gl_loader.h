@@ -1,4 +1,6 @@
-// Loads the GL entry points through GLEW, once per process.
+// Loads the GL entry points through GLEW, once per process. The web build's variant
+// (gl_loader_web.cpp) has nothing to load and enables the float-target extensions of the
+// current context instead.
 #pragma once
 
 #include <cstdint>

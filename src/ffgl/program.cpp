@@ -1,5 +1,6 @@
 #include "ffgl/program.h"
 
+#include "ffgl/es_dialect.h"
 #include "ffgl/gl_objects.h"
 #include "ffgl/source_names.h"
 #include "ffgl/uniform_record.h"
@@ -51,7 +52,12 @@ std::string infoLog(GLuint object, GetivFn getiv, GetLogFn getLog) {
     return log.data();
 }
 
-GLuint compileStage(GLenum stage, const std::string& text, const char* errorPrefix) {
+GLuint compileStage(GLenum stage, const std::string& desktopText, const char* errorPrefix) {
+#ifdef __EMSCRIPTEN__
+    const std::string text = glslEsText(desktopText);  // WebGL2 compiles GLSL ES 3.00 only
+#else
+    const std::string& text = desktopText;
+#endif
     GLuint shader = glCreateShader(stage);
     if (!shader) return 0;
     const char* source = text.c_str();

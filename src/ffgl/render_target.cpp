@@ -13,6 +13,8 @@ struct FormatTraits {
 constexpr FormatTraits kFormats[] = {
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR},
     {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_NEAREST},
+    // OpenGL ES takes a two-channel format only with a two-channel transfer.
+    {GL_RG32F, GL_RG, GL_FLOAT, GL_LINEAR},
 };
 constexpr FormatTraits kFloatFormat{0, GL_RGBA, GL_FLOAT, GL_LINEAR};
 

@@ -127,9 +127,12 @@ private:
 };
 
 // Point sizes from the vertex stage (GL_PROGRAM_POINT_SIZE) for a scope; restores the switch.
+// Where there is no switch (WebGL2) the sizes are always on and nothing is called.
 class ScopedProgramPointSize {
 public:
-    ScopedProgramPointSize() : enabled_(glIsEnabled(GL_PROGRAM_POINT_SIZE)) { glEnable(GL_PROGRAM_POINT_SIZE); }
+    ScopedProgramPointSize() : enabled_(kProgramPointSizeSwitch ? glIsEnabled(GL_PROGRAM_POINT_SIZE) : GL_TRUE) {
+        if (kProgramPointSizeSwitch) glEnable(GL_PROGRAM_POINT_SIZE);
+    }
     ~ScopedProgramPointSize() {
         if (!enabled_) glDisable(GL_PROGRAM_POINT_SIZE);
     }

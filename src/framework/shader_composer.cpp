@@ -2,11 +2,13 @@
 
 #include <embedded_shaders.h>
 
+#include "ffgl/glsl_calls.h"
 #include "ffgl/source_names.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace fx {
 namespace {
@@ -25,36 +27,8 @@ const Rewrite kRewrites[] = {
 // Declarations the side programs share with the main one; only the wrapper writes them.
 const char kSideDeclarations[] = "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n";
 
-bool isIdentifierChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// A name counts when nothing of an identifier or a member access stands right before it.
-bool startsName(const std::string& text, size_t at) {
-    if (at == 0) return true;
-    const char before = text[at - 1];
-    return !isIdentifierChar(before) && before != '.';
-}
-
-// ... and when a "(" follows it on the same line, after blanks or tabs only.
-bool opensCall(const std::string& text, size_t after) {
-    while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
-    return after < text.size() && text[after] == '(';
-}
-
 std::string rewriteName(std::string text, const Rewrite& rewrite) {
-    const size_t fromLength = std::strlen(rewrite.from);
-    const size_t toLength = std::strlen(rewrite.to);
-    size_t at = text.find(rewrite.from);
-    while (at != std::string::npos) {
-        size_t next = at + 1;
-        if (startsName(text, at) && opensCall(text, at + fromLength)) {
-            text.replace(at, fromLength, rewrite.to);
-            next = at + toLength;
-        }
-        at = text.find(rewrite.from, next);
-    }
-    return text;
+    return ffglex::renameCalls(std::move(text), rewrite.from, rewrite.to);
 }
 
 std::string replaceFirst(std::string text, const std::string& from, const std::string& to) {

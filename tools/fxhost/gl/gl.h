@@ -6,6 +6,9 @@
 
 #if defined(_WIN32)
 #include <GL/glew.h>
+#elif defined(__EMSCRIPTEN__)
+// The web host (tools/web) shares the toolkit's descriptions and presets, not its GL code.
+#include <GLES3/gl3.h>
 #else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1

@@ -1,0 +1,55 @@
+// The two pictures the web host hands the plug-in: the input texture (RGBA8, premultiplied,
+// GL's bottom row first) and the output framebuffer it draws into (RGBA8).
+#pragma once
+
+#include <cstdint>
+
+#include "ffgl/abi.h"
+#include "gl_names.h"
+
+namespace fxweb {
+
+// Whether a width x height texture fits the current context's limit.
+bool fitsTextureLimit(int width, int height);
+
+class InputTexture {
+public:
+    // Makes storage for a width x height picture when the size changes (cleared to
+    // transparent black) and returns the texture; the page uploads into it. 0, with the
+    // texture before kept, for a size past the context's limit.
+    GLuint prepare(int width, int height);
+    // Uploads a straight-alpha RGBA8 picture, top row first (an ImageData's bytes):
+    // premultiplied and flipped here, rounded as the desktop host rounds its pictures.
+    // False for a size past the context's limit.
+    bool uploadStraight(const std::uint8_t* rgba, int width, int height);
+
+    // The record PROCESS_OPENGL gets; null handle while nothing was prepared.
+    FFGLTextureStruct record() const;
+    bool empty() const { return texture_.id() == 0; }
+
+private:
+    TextureName texture_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class OutputTarget {
+public:
+    // (Re)makes the RGBA8 texture and framebuffer; false past the context's texture size
+    // limit or when the framebuffer is incomplete.
+    bool resize(int width, int height);
+    GLuint framebuffer() const { return framebuffer_.id(); }
+    GLuint texture() const { return texture_.id(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Sets every texel to transparent black.
+    void clear();
+
+private:
+    TextureName texture_;
+    FramebufferName framebuffer_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace fxweb
