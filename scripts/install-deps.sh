@@ -9,6 +9,8 @@ packages=(
   libpng-dev libgtest-dev libgmock-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libavdevice-dev
   glslang-tools
+  # A decimal-comma locale a test makes with localedef, as a host program may set one.
+  locales
   libglfw3-dev libimgui-dev xvfb xauth
   frei0r-plugins-dev
   # The frei0r module's tests run it in the real host programs.

@@ -29,6 +29,7 @@ DebugLabels DebugLabels::forCurrentContext() {
     // The entry points come from the loader, which may not have found them for this driver.
     const bool loaded = glObjectLabel && glPushDebugGroup && glPopDebugGroup;
     labels.enabled_ = loaded && (core || hasExtension("GL_KHR_debug"));
+    if (labels.enabled_) glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &labels.maxGroupDepth_);
 #endif
     return labels;
 }
@@ -45,6 +46,9 @@ void DebugLabels::label(LabelledObject kind, GLuint name, const char* text) cons
 ScopedDebugGroup::ScopedDebugGroup(const DebugLabels& labels, const char* name) {
 #if FX_KHR_DEBUG
     if (!labels.enabled()) return;
+    GLint depth = 0;
+    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+    if (depth >= labels.maxGroupDepth()) return;
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
     pushed_ = true;
 #else

@@ -28,16 +28,20 @@ public:
     static DebugLabels forCurrentContext();
 
     bool enabled() const { return enabled_; }
+    // The deepest group stack the context allows (at least 64); the host's groups count.
+    GLint maxGroupDepth() const { return maxGroupDepth_; }
     // glObjectLabel. `text` is a constant string; nothing happens when off or `name` is 0.
     void label(LabelledObject kind, GLuint name, const char* text) const;
 
 private:
     bool enabled_ = false;
+    GLint maxGroupDepth_ = 0;
 };
 
 // One debug group for a scope: pushed at construction, popped at scope end, so the
-// group stack is as it was. `name` is a constant string ("fields/mask field"), passed
-// as it is: nothing is formatted per frame.
+// group stack is as it was. On a stack the host has filled there is no group: a refused
+// push would raise an error and its pop take one of the host's groups. `name` is a
+// constant string ("fields/mask field"), passed as it is: nothing is formatted per frame.
 class ScopedDebugGroup {
 public:
     ScopedDebugGroup(const DebugLabels& labels, const char* name);

@@ -5,6 +5,7 @@
 #include "ffgl/glsl_calls.h"
 #include "ffgl/source_names.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,11 @@ BodyConstant::BodyConstant(const char* constantName, float value) : name(constan
         if (std::strtof(digits, nullptr) == value) break;
     }
     text = digits;
+    // The C library writes the decimal point of the process's locale, which a host program
+    // may have set to a comma; GLSL reads only a point.
+    const std::string point = std::localeconv()->decimal_point;
+    const size_t at = point.empty() || point == "." ? std::string::npos : text.find(point);
+    if (at != std::string::npos) text.replace(at, point.size(), ".");
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
 }
 

@@ -170,6 +170,39 @@ TEST_F(DebugLabelsTest, TheGroupsNestInsideTheHostsOwnAndLeaveItsStackAsItWas) {
     EXPECT_EQ(last[0].name, "host frame");
 }
 
+// A host deep in groups of its own: the plug-in's groups go where there is room, and where
+// the stack is full the frame draws without them, its push refused no error and its pop
+// never taking one of the host's groups.
+TEST_F(DebugLabelsTest, AHostsFullGroupStackKeepsItsGroups) {
+    GLint maxDepth = 0;
+    glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &maxDepth);
+    const struct {
+        const char* name;
+        int free;  // stack entries the host leaves free
+        bool groupsShown;
+    } cases[] = {
+        {"one entry free", 1, true},
+        {"full", 0, false},
+    };
+    Instance instance(host_, kWidth, kHeight);
+    InputTexture input;
+    int index = 0;
+    ASSERT_TRUE(drawFrame(instance, input, index++, 1, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupRecorder recorder;
+        const GLint hostDepth = maxDepth - c.free;
+        while (groupDepth() < hostDepth) glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 7, -1, "host group");
+        recorder.take();
+        ASSERT_TRUE(drawFrame(instance, input, index++, 1, 0));
+        EXPECT_EQ(groupDepth(), hostDepth);
+        EXPECT_EQ(pushedGroups(recorder.take()).empty(), !c.groupsShown);
+        EXPECT_TRUE(recorder.errors().empty()) << recorder.errors()[0];
+        while (groupDepth() > 1) glPopDebugGroup();
+        EXPECT_EQ(recorder.take().size(), static_cast<size_t>(hostDepth - 1)) << "the host's own pops";
+    }
+}
+
 // Calls other than a frame open no group.
 TEST_F(DebugLabelsTest, OnlyFramesOpenGroups) {
     GroupRecorder recorder;

@@ -8,7 +8,11 @@
 #include <embedded_shaders.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -43,6 +47,50 @@ TEST(BodyConstant, EveryFloatReadsBackExactly) {
         EXPECT_EQ(std::strtof(constant.text.c_str(), nullptr), value) << constant.text;
         EXPECT_NE(constant.text.find_first_of(".e"), std::string::npos) << constant.text;
     }
+}
+
+// A host program may set a locale whose decimal point is a comma (a Qt program takes the
+// user's locale at start); GLSL reads only a point. The locale is made for the test from
+// the Debian "locales" data, into a folder of its own.
+class HostLocale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("fx-locale-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder_);
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        std::system(command.c_str());  // warnings give a non-zero status; setlocale tells
+        setenv("LOCPATH", folder_.c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE locale made (package locales)";
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+        ASSERT_STREQ(probe, "0,5") << "the locale's decimal point";
+    }
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(HostLocale, ConstantsReadAsGlslLiterals) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.008f, "0.008"}, {1.0f, "1.0"}, {1.0f / 3.0f, "0.33333334"}, {2.5e-7f, "2.5e-07"}, {-0.25f, "-0.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fx::BodyConstant("F", c.value).text, c.text);
+    }
+    const fx::VYRN_ZirEvarodive effect;
+    EXPECT_TRUE(contains(effect.mainText(), "#define EMBER_CELL_SIZE_0 0.008\n#define EMBER_CELL_SIZE_1 0.013\n"));
 }
 
 TEST(BodyConstantLines, OneDefineEachInOrder) {
