@@ -103,24 +103,26 @@ TEST(Frei0rHostTime, TheLostTimeMessageSaysWhatToDo) {
     EXPECT_EQ(other.find("FFmpeg"), std::string::npos) << other;
 }
 
-// Only MLT splits one filter over render threads; FFmpeg alone passes milliseconds.
+// Only MLT splits one filter over render threads and passes the clip's positions; FFmpeg
+// alone passes milliseconds.
 TEST(Frei0rHostTime, TheCallingLibraryTellsTheHost) {
     const struct {
         const char* path;
         TimeUnit unit;
-        bool splitsFilters;
+        bool splitsFilters, clipPositions;
     } cases[] = {
-        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds, false},
-        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds, false},
-        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds, true},
-        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds, false},
-        {"/usr/bin/gst-launch-1.0", TimeUnit::Seconds, false},
-        {"", TimeUnit::Seconds, false},
+        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", TimeUnit::Milliseconds, false, false},
+        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", TimeUnit::Seconds, false, false},
+        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", TimeUnit::Seconds, true, true},
+        {"/opt/libavfilter-lookalike/bin/melt", TimeUnit::Seconds, false, false},
+        {"/usr/bin/gst-launch-1.0", TimeUnit::Seconds, false, false},
+        {"", TimeUnit::Seconds, false, false},
     };
     for (const auto& c : cases) {
         const fxbridge::CallerHost host = fxbridge::callerHostOfLibrary(c.path);
         EXPECT_EQ(host.timeUnit, c.unit) << c.path;
         EXPECT_EQ(host.splitsFilters, c.splitsFilters) << c.path;
+        EXPECT_EQ(host.clipPositions, c.clipPositions) << c.path;
     }
     // An address no library holds: nothing known, nothing shared.
     EXPECT_FALSE(fxbridge::callerHostAt(nullptr).splitsFilters);

@@ -205,6 +205,43 @@ TEST_F(EditorProjectsTest, TheLastFrameIsTheSameOnOneThreadOrSeveral) {
     }
 }
 
+// A render or a preview that starts inside a clip (a zone, a preview from the playhead)
+// gives each frame the look it has in the whole render: MLT passes the clip's positions,
+// and the effect is given them as they are. A still, opaque colour clip keeps the analysis
+// fields as they are on any first frame, so every frame from the start on must match.
+TEST_F(EditorProjectsTest, AFrameLooksTheSameWhereverTheRenderStarts) {
+    constexpr int kFrames = 40, kStart = 15;
+    const std::string project = path("from_inside.mlt");
+    std::ofstream(project) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mlt>\n"
+                              "<producer id=\"colour\" in=\"0\" out=\"" << kFrames - 1 << "\">"
+                              "<property name=\"mlt_service\">color</property>"
+                              "<property name=\"resource\">0xff8040ff</property>"
+                              "<property name=\"length\">" << kFrames << "</property>"
+                              "<filter id=\"effect\"><property name=\"mlt_service\">frei0r.zir_evarodive</property>"
+                              "</filter></producer>\n"
+                              "<playlist id=\"track0\"><entry producer=\"colour\" in=\"0\" out=\"" << kFrames - 1
+                           << "\"/></playlist>\n<tractor id=\"timeline\"><multitrack><track producer=\"track0\"/>"
+                              "</multitrack></tractor>\n</mlt>\n";
+    const auto renderFrom = [&](int start, const std::string& realTime) {
+        const std::string out = path("from_" + std::to_string(start) + realTime + ".rgba");
+        const ProgramRun r = runProgram("melt", {"-silent", "-profile", path("profile"), project,
+                                                 "in=" + std::to_string(start), "-consumer", "avformat:" + out,
+                                                 "f=rawvideo", "vcodec=rawvideo", "pix_fmt=rgba",
+                                                 "real_time=" + realTime, "an=1"});
+        EXPECT_EQ(r.status, 0) << r.output;
+        return rawFrames(out, kWidth, kHeight);
+    };
+    const Frames whole = renderFrom(0, "-1");
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(kFrames));
+    for (const char* realTime : {"-1", "-2"}) {
+        SCOPED_TRACE(std::string("real_time=") + realTime);
+        const Frames fromInside = renderFrom(kStart, realTime);
+        ASSERT_EQ(fromInside.size(), static_cast<std::size_t>(kFrames - kStart));
+        for (int i = 0; i < kFrames - kStart; ++i)
+            EXPECT_EQ(largestDifference(fromInside[i], whole[kStart + i]), 0) << "frame " << kStart + i;
+    }
+}
+
 // Slice threading hands the filter strips of a frame: it says so once and passes the
 // frames through, never drawing a strip as if it were a frame.
 TEST_F(EditorProjectsTest, SliceThreadingPassesFramesThroughAndSaysSo) {

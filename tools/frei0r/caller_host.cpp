@@ -11,9 +11,9 @@ struct KnownCaller {
 };
 constexpr KnownCaller kKnownCallers[] = {
     // FFmpeg 5.1's vf_frei0r passes pts * time_base * 1000.
-    {"libavfilter", {TimeUnit::Milliseconds, false}},
+    {"libavfilter", {TimeUnit::Milliseconds, false, false}},
     // MLT's frei0r module (melt, Kdenlive, Shotcut): one instance per render thread.
-    {"libmltfrei0r", {TimeUnit::Seconds, true}},
+    {"libmltfrei0r", {TimeUnit::Seconds, true, true}},
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ void EffectHost::render(const FrameRequest& request) {
     picture.rgba.assign(in, in + static_cast<std::size_t>(request.width) * request.height * 4);
     fxhost::premultiplyAlpha(picture);
     effect.input.upload(picture);
-    fxhost::renderHostFrame(*effect.instance, effect.input, effect.clock.next(request.time), kBpm);
+    const double time = request.clipPositions ? request.time : effect.clock.next(request.time);
+    fxhost::renderHostFrame(*effect.instance, effect.input, time, kBpm);
 
     fxhost::Image output = effect.instance->readOutput();
     fxhost::unpremultiplyAlpha(output);

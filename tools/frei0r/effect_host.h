@@ -24,6 +24,7 @@ struct FrameRequest {
     int group = 0;  // the effect instance that draws it (EffectGroups)
     int width = 0, height = 0;
     double time = 0;                                         // the host program's time, seconds
+    bool clipPositions = false;  // the time is the clip's position, given as it is (MLT)
     std::vector<std::pair<std::uint32_t, float>> parameters;  // FFGL index and value
     const std::uint32_t* in = nullptr;  // RGBA8, straight alpha, top row first
     std::uint32_t* out = nullptr;
@@ -48,7 +49,7 @@ private:
         fxhost::InputTexture input;
         fxhost::Image picture;  // the frame premultiplied for upload
         std::map<std::uint32_t, float> sent;  // parameter values the instance has
-        TimeFromStart clock;                  // the host times it is given
+        TimeFromStart clock;                  // stream times, counted from its first frame
     };
     void reportStateViolations();
 

@@ -152,6 +152,7 @@ void Frei0rBridge::update(f0r_instance_t handle, double time, const std::uint32_
         const CallerHost host = callerHostAt(caller);
         instance->timeReader.emplace(host.timeUnit);
         instance->mayShare = host.splitsFilters;
+        instance->clipPositions = host.clipPositions;
     }
     const double seconds = instance->timeReader->next(time);
     if (ensureEffectHost()) {
@@ -174,6 +175,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
     request.width = instance.width;
     request.height = instance.height;
     request.time = time;
+    request.clipPositions = instance.clipPositions;
     request.in = in;
     request.out = out;
     for (std::size_t i = 0; i < instance.values.size(); ++i)

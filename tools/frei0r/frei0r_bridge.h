@@ -65,6 +65,7 @@ private:
         std::vector<bool> valueSet;                // set by the host; unset ones stay the plug-in's
         std::optional<HostTimeReader> timeReader;  // made on the first frame, from the caller
         bool mayShare = false;                     // its host splits filters over render threads
+        bool clipPositions = false;                // its host's times are the clip's positions
         bool sliced = false;                       // updated from several threads at once
     };
 

@@ -11,6 +11,8 @@
 //    frames that had times, or plus a nominal 1/30 s without one.
 // Any other time is the clip's, however large or negative (FFmpeg's setpts can move a clip
 // to -10 s or to 1e10 s); TimeFromStart makes the plug-in's times independent of that.
+// MLT's times are the clip's positions already, from 0 at its start; they are given as
+// they are, so that a render or preview that starts inside a clip gets the same times.
 #pragma once
 
 #include <optional>
