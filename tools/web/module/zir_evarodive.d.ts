@@ -90,7 +90,9 @@ export interface Effect {
    * source as the input, runs the plug-in, and composites its output over the background
    * onto the canvas. A video with no frame yet keeps the last input. Throws
    * "plugin-failed" when the plug-in fails the frame (a canvas past the browser's texture
-   * size, for one), a RangeError for a source past it.
+   * size, for one), a RangeError for a source past it, and passes on the browser's own
+   * error (a SecurityError) for a source it will not upload, such as another origin's
+   * picture without CORS; the effect draws on with the next source.
    */
   draw(source: TexImageSource, timeSeconds: number): void;
   /** The built-in clip at a size (default ffgl_host's, 640 x 360). */
