@@ -42,6 +42,17 @@ const missingGl = [
     },
     message: /floating-point/,
   },
+  {
+    // WebGL reads every linear RGBA32F target as zeros then: a wrong picture, never shown.
+    what: "no linear filtering of float pictures",
+    script: () => {
+      const getExtension = WebGL2RenderingContext.prototype.getExtension;
+      WebGL2RenderingContext.prototype.getExtension = function (name) {
+        return name === "OES_texture_float_linear" ? null : getExtension.call(this, name);
+      };
+    },
+    message: /OES_texture_float_linear/,
+  },
 ];
 for (const { what, script, message } of missingGl) {
   test(`a browser with ${what} shows why in place of the picture`, async () => {

@@ -22,7 +22,8 @@ export interface EffectError extends Error {
   name: "EffectError";
   /**
    * no-webgl2: the canvas gives no WebGL2 context; no-float-targets: the browser cannot
-   * draw into float textures; plugin-failed: the plug-in refused to start or to draw a
+   * draw into float textures or filter them (EXT_color_buffer_float,
+   * OES_texture_float_linear); plugin-failed: the plug-in refused to start or to draw a
    * frame, or the effect was released; bad-parameter: an unknown parameter name, a value
    * or preset it does not take, or an unknown background.
    */
