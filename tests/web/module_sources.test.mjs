@@ -1,6 +1,5 @@
-// The module in another tool's page, with a source the browser refuses to upload: an image
-// of another origin, which taints WebGL. draw() throws the browser's SecurityError, and the
-// frames after it are the frames an effect that never saw that source draws.
+// The module in another tool's page, with what such a tool may hand it: a source the
+// browser refuses to upload (an image of another origin, which taints WebGL), long texts.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -67,3 +66,45 @@ test("a source of another origin throws, and the frames after it are unchanged",
   assert.equal(differing, 0, `${differing} of ${result.clean.length} values differ from the clean effect's`);
   assert.deepEqual(errors, []);
 });
+
+// Texts of a few megabytes, in each call that takes one: each is answered (a warning, the
+// EffectError it is), and the effect draws on.
+const longTexts = [
+  { what: "a preset of 200000 names", call: "applyPreset", answer: "warnings" },
+  { what: "set() of a 3 MB name", call: "set", answer: "bad-parameter" },
+  { what: "set() of a 3 MB label", call: "setLabel", answer: "bad-parameter" },
+  { what: "get() of a 3 MB name", call: "get", answer: "bad-parameter" },
+];
+for (const { what, call, answer } of longTexts) {
+  test(`${what}: ${answer}, and the effect draws on`, async () => {
+    const { page, errors } = await session.open("", { wait: false });
+    const result = await page.evaluate(async (call) => {
+      const { createEffect } = await import("./module/zir_evarodive.js");
+      const effect = await createEffect(document.getElementById("a"));
+      const long = "x".repeat(3 << 20);
+      const calls = {
+        applyPreset: () => {
+          const preset = {};
+          for (let i = 0; i < 200000; ++i) preset["name" + i] = i;
+          return effect.applyPreset(preset).length > 0 ? "warnings" : "none";
+        },
+        set: () => effect.set(long, 1),
+        setLabel: () => effect.set("Material", long),
+        get: () => effect.get(long),
+      };
+      let answer;
+      try {
+        answer = calls[call]();
+      } catch (error) {
+        answer = error.code || error.message;
+      }
+      const clip = effect.builtinClip(64, 36);
+      for (let i = 0; i < 3; ++i) effect.draw(clip.frame(i), i / 30);
+      effect.set("Drift", 1.5);
+      return { answer, drift: effect.get("Drift") };
+    }, call);
+    assert.equal(result.answer, answer);
+    assert.equal(result.drift, 1.5);
+    assert.deepEqual(errors, []);
+  });
+}
