@@ -10,12 +10,13 @@
 namespace ffglex {
 namespace {
 
-// RGBA16F and RGBA32F render targets: without them no field can be made.
-constexpr const char* kRequiredExtensions[] = {"EXT_color_buffer_float"};
-// Linear reads of RGBA32F, blending into RGBA32F, the elapsed-time queries of the pass
-// timings: enabled where the browser has them.
-constexpr const char* kOptionalExtensions[] = {"OES_texture_float_linear", "EXT_float_blend",
-                                               "EXT_disjoint_timer_query_webgl2"};
+// RGBA16F and RGBA32F render targets: without them no field can be made. Linear reads
+// of RGBA32F: without them WebGL samples every RGBA32F target, linear as the fields are,
+// as incomplete (zeros), and the picture comes out wrong.
+constexpr const char* kRequiredExtensions[] = {"EXT_color_buffer_float", "OES_texture_float_linear"};
+// Blending into RGBA32F, the elapsed-time queries of the pass timings: enabled where the
+// browser has them.
+constexpr const char* kOptionalExtensions[] = {"EXT_float_blend", "EXT_disjoint_timer_query_webgl2"};
 
 }  // namespace
 

@@ -42,6 +42,17 @@ const missingGl = [
     },
     message: /floating-point/,
   },
+  {
+    // WebGL reads every linear RGBA32F target as zeros then: a wrong picture, never shown.
+    what: "no linear filtering of float pictures",
+    script: () => {
+      const getExtension = WebGL2RenderingContext.prototype.getExtension;
+      WebGL2RenderingContext.prototype.getExtension = function (name) {
+        return name === "OES_texture_float_linear" ? null : getExtension.call(this, name);
+      };
+    },
+    message: /OES_texture_float_linear/,
+  },
 ];
 for (const { what, script, message } of missingGl) {
   test(`a browser with ${what} shows why in place of the picture`, async () => {
@@ -78,4 +89,22 @@ test("a file the browser cannot decode: its message, and the input before plays 
   assert.equal(await page.evaluate(() => window.zirPage.source.kind), "clip");
   const drawn = await page.evaluate(() => window.zirPage.framesDrawn);
   await page.waitForFunction((n) => window.zirPage.framesDrawn > n + 2, drawn, { timeout: 60000 });
+});
+
+// A driver reset as WEBGL_lose_context makes one: the page says so where the picture was,
+// stops drawing, and the visitor's clicks after it raise no error.
+test("WebGL taken away while the page runs: its message, no error after it", async () => {
+  const { page, errors } = await (await session()).open("?clip&height=90");
+  await page.evaluate(() => document.getElementById("output").getContext("webgl2")
+    .getExtension("WEBGL_lose_context").loseContext());
+  await page.waitForFunction(() => window.zirPage.state === "failed", null, { timeout: 30000 });
+  const failure = page.locator("#failure");
+  assert.ok(await failure.isVisible());
+  assert.match(await failure.textContent(), /took the page's WebGL away/);
+  const drawn = await page.evaluate(() => window.zirPage.framesDrawn);
+  for (const id of ["use-clip", "reset-opaque", "preset-apply", "pause", "pause"]) await page.click(`#${id}`);
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.zirPage.framesDrawn), drawn);
+  assert.match(await failure.textContent(), /took the page's WebGL away/);
+  assert.deepEqual(errors, []);
 });

@@ -58,9 +58,13 @@ StartResult WebHost::start(const std::string& target, int width, int height) {
         return StartResult::NoWebGl2;
     }
     emscripten_webgl_make_context_current(context_);
-    if (emscripten_webgl_enable_extension(context_, "EXT_color_buffer_float") != EM_TRUE) {
-        error_ = "this browser cannot draw into float textures (no EXT_color_buffer_float)";
-        return StartResult::NoFloatTargets;
+    // Drawing into float textures, and reading RGBA32F ones linearly (WebGL reads them as
+    // zeros otherwise): the plug-in's fields need both.
+    for (const char* extension : {"EXT_color_buffer_float", "OES_texture_float_linear"}) {
+        if (emscripten_webgl_enable_extension(context_, extension) != EM_TRUE) {
+            error_ = std::string("this browser cannot draw into or filter float textures (no ") + extension + ")";
+            return StartResult::NoFloatTargets;
+        }
     }
     if (!composite_.create(&error_)) return StartResult::PluginFailed;
     // Frames follow the clip's time, never the wall clock.

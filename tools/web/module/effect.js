@@ -145,9 +145,9 @@ class Effect {
     this.#alive();
     let result;
     if (typeof value === 'number') {
-      result = this.#module.ccall('zir_set_number', 'number', ['string', 'number'], [String(name), value]);
+      result = this.#withTexts([String(name)], (at) => this.#module._zir_set_number(at, value));
     } else if (typeof value === 'string') {
-      result = this.#module.ccall('zir_set_text', 'number', ['string', 'string'], [String(name), value]);
+      result = this.#withTexts([String(name), value], (at, text) => this.#module._zir_set_text(at, text));
     } else {
       throw new EffectError('bad-parameter', `parameter '${name}' takes a number or an option's label`);
     }
@@ -159,7 +159,7 @@ class Effect {
 
   get(name) {
     this.#alive();
-    const value = this.#module.ccall('zir_get', 'number', ['string'], [String(name)]);
+    const value = this.#withTexts([String(name)], (at) => this.#module._zir_get(at));
     if (Number.isNaN(value)) throw new EffectError('bad-parameter', `the effect has no parameter '${name}'`);
     return value;
   }
@@ -178,7 +178,7 @@ class Effect {
     if (preset === null || typeof preset !== 'object' || Array.isArray(preset))
       throw new EffectError('bad-parameter', 'a preset is an object of parameter names to numbers or labels');
     const answer = JSON.parse(this.#module.UTF8ToString(
-      this.#module.ccall('zir_apply_preset', 'number', ['string'], [JSON.stringify(preset)])));
+      this.#withTexts([JSON.stringify(preset)], (at) => this.#module._zir_apply_preset(at))));
     this.#collectGlErrors();
     if (answer.error) throw new EffectError('bad-parameter', answer.error);
     return answer.warnings;
@@ -241,6 +241,26 @@ class Effect {
     if (this.#released) throw new EffectError('plugin-failed', 'the effect was released');
   }
 
+  // Runs `call` with each text as a C string in the module's heap, freed afterwards. Not
+  // through ccall: it copies texts onto the module's small stack (four bytes a character),
+  // which a long preset or name overruns, corrupting the module's memory.
+  #withTexts(texts, call) {
+    const module = this.#module;
+    const pointers = [];
+    try {
+      for (const text of texts) {
+        const size = module.lengthBytesUTF8(text) + 1;
+        const at = module._malloc(size);
+        if (!at) throw new RangeError(`no memory for a text of ${size} bytes`);
+        pointers.push(at);
+        module.stringToUTF8(text, at, size);
+      }
+      return call(...pointers);
+    } finally {
+      for (const at of pointers) module._free(at);
+    }
+  }
+
   #text(functionName) {
     return this.#module.UTF8ToString(this.#module['_' + functionName]());
   }
@@ -276,9 +296,14 @@ class Effect {
     gl.bindTexture(gl.TEXTURE_2D, module.webglTexture(texture));
     gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, source);
-    gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-    gl.bindTexture(gl.TEXTURE_2D, null);
+    try {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    } finally {
+      // Also when the browser refuses the source (another origin's picture): the flip and
+      // premultiplication would otherwise apply to the plug-in's own uploads.
+      gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      gl.bindTexture(gl.TEXTURE_2D, null);
+    }
   }
 }

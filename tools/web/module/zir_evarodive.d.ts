@@ -22,7 +22,8 @@ export interface EffectError extends Error {
   name: "EffectError";
   /**
    * no-webgl2: the canvas gives no WebGL2 context; no-float-targets: the browser cannot
-   * draw into float textures; plugin-failed: the plug-in refused to start or to draw a
+   * draw into float textures or filter them (EXT_color_buffer_float,
+   * OES_texture_float_linear); plugin-failed: the plug-in refused to start or to draw a
    * frame, or the effect was released; bad-parameter: an unknown parameter name, a value
    * or preset it does not take, or an unknown background.
    */
@@ -90,7 +91,9 @@ export interface Effect {
    * source as the input, runs the plug-in, and composites its output over the background
    * onto the canvas. A video with no frame yet keeps the last input. Throws
    * "plugin-failed" when the plug-in fails the frame (a canvas past the browser's texture
-   * size, for one), a RangeError for a source past it.
+   * size, for one), a RangeError for a source past it, and passes on the browser's own
+   * error (a SecurityError) for a source it will not upload, such as another origin's
+   * picture without CORS; the effect draws on with the next source.
    */
   draw(source: TexImageSource, timeSeconds: number): void;
   /** The built-in clip at a size (default ffgl_host's, 640 x 360). */

@@ -19,8 +19,9 @@ const canvas = $("output");
 const startProblems = {
   "no-webgl2": "This browser gives the page no WebGL2, which the effect draws with. " +
     "Try a current Chrome, Edge, Firefox or Safari, and check that hardware acceleration is on.",
-  "no-float-targets": "This browser's WebGL2 cannot draw into floating-point pictures " +
-    "(EXT_color_buffer_float), which the effect needs. Try another browser or device.",
+  "no-float-targets": "This browser's WebGL2 cannot draw into floating-point pictures or read " +
+    "them smoothly (EXT_color_buffer_float, OES_texture_float_linear), which the effect needs. " +
+    "Try another browser or device.",
   "plugin-failed": "The effect did not start in this browser's WebGL2.",
 };
 
