@@ -189,4 +189,48 @@ TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefusedAndAnEmptyOneIsTake
     EXPECT_TRUE(fs::exists(begun + "/frame_0001.png"));
 }
 
+// A render that finds the empty record a killed one left, then is itself killed or fails
+// before rewriting the record whole, must leave a record the next render reads: the lines
+// it added go under the record's first line, not in place of it.
+TEST_F(FrameFolderTest, AnEmptyRecordTakesLinesAddedToItAsARecord) {
+    const struct {
+        const char* name;
+        std::function<void(fxhost::FrameRecord& record, const std::string& folder)> act;
+        bool owned;  // frame_0001.partial.png is the host's afterwards
+    } cases[] = {
+        {"a frame recorded, then the render killed",
+         [&](fxhost::FrameRecord& record, const std::string& folder) {
+             writeText(folder + "/frame_0001.partial.png", "a frame");
+             record.add("frame_0001.partial.png");
+         },
+         true},
+        {"a frame recorded, then removed by a failing render",
+         [&](fxhost::FrameRecord& record, const std::string& folder) {
+             writeText(folder + "/frame_0001.partial.png", "a frame");
+             record.add("frame_0001.partial.png");
+             fs::remove(folder + "/frame_0001.partial.png");
+             record.forget("frame_0001.partial.png");
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_ / ("empty" + std::to_string(n++));
+        fs::create_directories(folder);
+        writeText(folder + "/" + fxhost::FrameRecord::kFileName, "");
+        {
+            fxhost::FrameRecord record(folder);
+            c.act(record, folder);
+        }
+        try {
+            const fxhost::FrameRecord again(folder);
+            EXPECT_EQ(again.owns("frame_0001.partial.png"), c.owned);
+            EXPECT_TRUE(again.strangers().empty());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
 }  // namespace

@@ -95,8 +95,9 @@ std::vector<std::string> FrameRecord::strangers() const {
 }
 
 void FrameRecord::append(const std::string& line) {
-    std::error_code ignored;
-    const bool fresh = !fs::exists(fs::u8path(path()), ignored);
+    // A missing or empty record (a render killed as it began) starts with its first line.
+    std::error_code error;
+    const bool fresh = fs::file_size(fs::u8path(path()), error) == 0 || error;
     std::ofstream out(fs::u8path(path()), std::ios::binary | std::ios::app);
     if (fresh) out << kHeader << '\n';
     out << line << '\n';
