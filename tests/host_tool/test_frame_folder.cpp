@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "fxhost/clip/frame_folder.h"
+#include "fxhost/clip/png_frame_sink.h"
+#include "fxhost/host_error.h"
 #include "fxhost/media/whole_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -231,6 +233,35 @@ TEST_F(FrameFolderTest, AnEmptyRecordTakesLinesAddedToItAsARecord) {
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+// Two renders into one folder would write each other's partial frames and give each
+// other's frames their final names: while one is writing there (here the test holds the
+// folder as a render's PNG output does), another is refused and changes nothing.
+TEST_F(FrameFolderTest, ARenderIsRefusedAFolderAnotherIsWritingInto) {
+    const std::string folder = scratch_ / "busy";
+    renderEarlier(folder, 2);
+    {
+        fxhost::PngFrameSink writing(folder);
+        const std::map<std::string, std::string> before = folderContents(folder);
+        for (int frames : {1, 3}) {
+            const fxtest::ProgramRun run = render(folder, frames);
+            ASSERT_TRUE(run.exited) << run.output;
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_EQ(fxtest::lineCount(run.output), 1) << run.output;
+            EXPECT_NE(run.output.find("ffgl_host: error: cannot write frames into '" + folder +
+                                      "': another ffgl_host render is writing there"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_EQ(folderContents(folder), before) << "the folder must come through unchanged";
+        }
+        EXPECT_THROW(fxhost::PngFrameSink another(folder), fxhost::HostError);
+        writing.discard();
+    }
+    // Once the other render is done, the folder is free again.
+    const fxtest::ProgramRun run = render(folder, 3);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder + "/frame_0003.png"));
 }
 
 }  // namespace

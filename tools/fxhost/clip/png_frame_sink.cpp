@@ -20,6 +20,7 @@ PngFrameSink::PngFrameSink(const std::string& folder) : folder_(folder) {
     std::error_code error;
     fs::create_directories(fs::u8path(folder), error);
     if (error) throw HostError("cannot make output folder '" + folder + "': " + error.message());
+    lock_.emplace(folder);
     record_.emplace(folder);
     if (const std::vector<std::string> strangers = record_->strangers(); !strangers.empty())
         throw HostError("cannot write frames into " + strangerFramesText(folder, strangers));
