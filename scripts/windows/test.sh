@@ -88,6 +88,18 @@ package_zip() {
   unzip -p "$win_dir/ZodZirEvarodive-windows-x64.zip" ZodZirEvarodive.dll | cmp - "$dll"
 }
 
+# Windows names differ only in case name one file: a user's Frame_0001.png in --out is
+# refused as a frame the host did not write, and comes through unchanged.
+frame_other_case() {
+  local out="$win_dir/frames-case" status=0
+  rm -rf "$out" && mkdir -p "$out" || return 1
+  echo "a user's export" >"$out/Frame_0001.png"
+  run_wine "$host" --plugin "$dll" --out "$out" --frames 1 --size 64x36 || status=$?
+  [ "$status" -eq 2 ] || { echo "status $status, 2 expected"; return 1; }
+  [ "$(cat "$out/Frame_0001.png")" = "a user's export" ] || { echo "Frame_0001.png was overwritten"; return 1; }
+  [ -z "$(find "$out" -name 'frame_*')" ] || { echo "frames written beside it"; return 1; }
+}
+
 bad_context() { run_wine "$bad_context_check" --plugin "$dll" --case "$1"; }
 # Mesa then offers OpenGL 3.3 and GLSL 3.30 at most.
 bad_context_old() {
@@ -110,6 +122,7 @@ wine_start "$win_dir/wineprefix"
 check "describe under Wine" describe
 check "render $frames frames under Wine, GL state checked after every call" \
   render_frames "$win_dir/frames-wine" "$host" "$dll" run_wine
+check "a user's frame named in other case is left alone" frame_other_case
 check "instantiate with no GL context current" bad_context no-context
 check "instantiate with an OpenGL 3.3 context" bad_context_old
 check "instantiate after the context was released" bad_context released-context
