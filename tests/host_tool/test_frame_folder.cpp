@@ -264,4 +264,33 @@ TEST_F(FrameFolderTest, ARenderIsRefusedAFolderAnotherIsWritingInto) {
     EXPECT_TRUE(fs::exists(folder + "/frame_0003.png"));
 }
 
+// A partial name is where the host writes a file before giving it its final name; a link
+// found there (planted in a shared folder, say) is replaced, never written through, so
+// the file it points to comes through unchanged.
+TEST_F(FrameFolderTest, ALinkAtAPartialNameIsNotWrittenThrough) {
+    const std::string frame = fxhost::frameFileName(0);
+    const struct {
+        const char* name;
+        std::string link;  // in the folder
+    } cases[] = {
+        {"the record's partial file", std::string(fxhost::FrameRecord::kFileName) + ".partial"},
+        {"a frame's partial file", fxhost::partialPathFor(fxhost::partialPathFor(frame))},
+        {"the contact sheet's partial file", "sheet.partial.png"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_ / ("linked" + std::to_string(n)), target = scratch_ / ("target" + std::to_string(n++));
+        fs::create_directories(folder);
+        writeText(target, "the user's file");
+        fs::create_symlink(target, folder + "/" + c.link);
+        const fxtest::ProgramRun run = render(folder, 2, {"--contact-sheet", folder + "/sheet.png"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(fileText(target) == "the user's file") << "the linked file was written: " << fileText(target).size()
+                                                            << " bytes";
+        EXPECT_TRUE(fs::exists(folder + "/frame_0002.png"));
+        EXPECT_TRUE(fs::exists(folder + "/sheet.png"));
+    }
+}
+
 }  // namespace
