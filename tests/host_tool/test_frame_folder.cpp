@@ -293,4 +293,27 @@ TEST_F(FrameFolderTest, ALinkAtAPartialNameIsNotWrittenThrough) {
     }
 }
 
+// A frame file that appears in the folder while the host renders (someone's export into
+// the same folder) is not the host's to replace when its frames take their final names:
+// the render fails, the file stays as it is and the render's own frames go.
+TEST_F(FrameFolderTest, AFrameFileAddedDuringTheRenderIsNotReplaced) {
+    const std::string folder = scratch_ / "added";
+    fxhost::PngFrameSink sink(folder);
+    fxhost::Image picture(4, 2);
+    for (int i = 0; i < 3; ++i) sink.add(picture, picture, i / 30.0);
+    writeText(folder + "/frame_0002.png", "exported meanwhile");
+    try {
+        sink.finish(true);
+        ADD_FAILURE() << "finish() replaced the file";
+    } catch (const fxhost::HostError& e) {
+        EXPECT_NE(std::string(e.what()).find("holds frame files ffgl_host did not write (frame_0002.png)"),
+                  std::string::npos)
+            << e.what();
+        sink.discard();
+    }
+    EXPECT_EQ(fileText(folder + "/frame_0002.png"), "exported meanwhile");
+    EXPECT_EQ(names(folderContents(folder)),
+              (std::vector<std::string>{fxhost::FrameRecord::kFileName, "frame_0002.png"}));
+}
+
 }  // namespace

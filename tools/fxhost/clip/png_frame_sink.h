@@ -21,7 +21,8 @@ public:
     // there, or when it holds frame files the host cannot show it wrote.
     explicit PngFrameSink(const std::string& folder);
     void add(const Image& input, const Image& output, double seconds) override;
-    // Throws HostError when a frame cannot be renamed or an old one removed.
+    // Throws HostError when a frame cannot be renamed or an old one removed, or when a
+    // frame file the host did not write appeared under one of the final names meanwhile.
     void finish(bool complete) override;
     void discard() override;
     std::string written() const override;
