@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/clip/folder_lock.h"
 #include "fxhost/clip/frame_folder.h"
 #include "fxhost/clip/png_frame_sink.h"
 #include "fxhost/host_error.h"
@@ -257,6 +258,16 @@ TEST_F(FrameFolderTest, ARenderIsRefusedAFolderAnotherIsWritingInto) {
         }
         EXPECT_THROW(fxhost::PngFrameSink another(folder), fxhost::HostError);
         writing.discard();
+    }
+    // A frame file the record does not name yet may be the other render's, just written:
+    // the folder is refused as in use, not as holding someone else's frames.
+    {
+        const fxhost::FolderLock writing(folder);
+        writeText(folder + "/frame_0004.partial.png", "being written");
+        const fxtest::ProgramRun run = render(folder, 1);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("another ffgl_host render is writing there"), std::string::npos) << run.output;
+        fs::remove(folder + "/frame_0004.partial.png");
     }
     // Once the other render is done, the folder is free again.
     const fxtest::ProgramRun run = render(folder, 3);
