@@ -88,6 +88,33 @@ package_zip() {
   unzip -p "$win_dir/ZodZirEvarodive-windows-x64.zip" ZodZirEvarodive.dll | cmp - "$dll"
 }
 
+# Windows names differ only in case name one file: a user's Frame_0001.png in --out is
+# refused as a frame the host did not write, and comes through unchanged.
+frame_other_case() {
+  local out="$win_dir/frames-case" status=0
+  rm -rf "$out" && mkdir -p "$out" || return 1
+  echo "a user's export" >"$out/Frame_0001.png"
+  run_wine "$host" --plugin "$dll" --out "$out" --frames 1 --size 64x36 || status=$?
+  [ "$status" -eq 2 ] || { echo "status $status, 2 expected"; return 1; }
+  [ "$(cat "$out/Frame_0001.png")" = "a user's export" ] || { echo "Frame_0001.png was overwritten"; return 1; }
+  [ -z "$(find "$out" -name 'frame_*')" ] || { echo "frames written beside it"; return 1; }
+}
+
+# One render at a time writes into a folder: a second one started while the first is
+# writing there is refused and leaves the first's frames whole.
+folder_in_use() {
+  local out="$win_dir/frames-busy" first status=0 i
+  rm -rf "$out"
+  run_wine "$host" --plugin "$dll" --out "$out" --frames 400 --size 320x180 &
+  first=$!
+  for i in $(seq 1 300); do [ -e "$out/frame_0002.partial.png" ] && break; sleep 0.1; done
+  run_wine "$host" --plugin "$dll" --out "$out" --frames 2 --size 64x36 || status=$?
+  wait "$first" || { echo "the first render failed"; return 1; }
+  [ "$status" -eq 1 ] || { echo "second render: status $status, 1 expected"; return 1; }
+  [ "$(find "$out" -name 'frame_*.png' | wc -l)" -eq 400 ] || { echo "the first render's frames are not whole"; return 1; }
+  [ ! -e "$out/.ffgl_host_frames.lock" ] || { echo "the lock file stayed"; return 1; }
+}
+
 bad_context() { run_wine "$bad_context_check" --plugin "$dll" --case "$1"; }
 # Mesa then offers OpenGL 3.3 and GLSL 3.30 at most.
 bad_context_old() {
@@ -110,6 +137,8 @@ wine_start "$win_dir/wineprefix"
 check "describe under Wine" describe
 check "render $frames frames under Wine, GL state checked after every call" \
   render_frames "$win_dir/frames-wine" "$host" "$dll" run_wine
+check "a user's frame named in other case is left alone" frame_other_case
+check "a second render into a folder being written is refused" folder_in_use
 check "instantiate with no GL context current" bad_context no-context
 check "instantiate with an OpenGL 3.3 context" bad_context_old
 check "instantiate after the context was released" bad_context released-context

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/clip/folder_lock.h"
 #include "fxhost/clip/frame_folder.h"
+#include "fxhost/clip/png_frame_sink.h"
+#include "fxhost/host_error.h"
 #include "fxhost/media/whole_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -187,6 +190,141 @@ TEST_F(FrameFolderTest, ARecordFileThatIsNotTheHostsIsRefusedAndAnEmptyOneIsTake
     writeText(begun + "/" + fxhost::FrameRecord::kFileName, "");
     EXPECT_EQ(render(begun, 1).status, 0);
     EXPECT_TRUE(fs::exists(begun + "/frame_0001.png"));
+}
+
+// A render that finds the empty record a killed one left, then is itself killed or fails
+// before rewriting the record whole, must leave a record the next render reads: the lines
+// it added go under the record's first line, not in place of it.
+TEST_F(FrameFolderTest, AnEmptyRecordTakesLinesAddedToItAsARecord) {
+    const struct {
+        const char* name;
+        std::function<void(fxhost::FrameRecord& record, const std::string& folder)> act;
+        bool owned;  // frame_0001.partial.png is the host's afterwards
+    } cases[] = {
+        {"a frame recorded, then the render killed",
+         [&](fxhost::FrameRecord& record, const std::string& folder) {
+             writeText(folder + "/frame_0001.partial.png", "a frame");
+             record.add("frame_0001.partial.png");
+         },
+         true},
+        {"a frame recorded, then removed by a failing render",
+         [&](fxhost::FrameRecord& record, const std::string& folder) {
+             writeText(folder + "/frame_0001.partial.png", "a frame");
+             record.add("frame_0001.partial.png");
+             fs::remove(folder + "/frame_0001.partial.png");
+             record.forget("frame_0001.partial.png");
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_ / ("empty" + std::to_string(n++));
+        fs::create_directories(folder);
+        writeText(folder + "/" + fxhost::FrameRecord::kFileName, "");
+        {
+            fxhost::FrameRecord record(folder);
+            c.act(record, folder);
+        }
+        try {
+            const fxhost::FrameRecord again(folder);
+            EXPECT_EQ(again.owns("frame_0001.partial.png"), c.owned);
+            EXPECT_TRUE(again.strangers().empty());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// Two renders into one folder would write each other's partial frames and give each
+// other's frames their final names: while one is writing there (here the test holds the
+// folder as a render's PNG output does), another is refused and changes nothing.
+TEST_F(FrameFolderTest, ARenderIsRefusedAFolderAnotherIsWritingInto) {
+    const std::string folder = scratch_ / "busy";
+    renderEarlier(folder, 2);
+    {
+        fxhost::PngFrameSink writing(folder);
+        const std::map<std::string, std::string> before = folderContents(folder);
+        for (int frames : {1, 3}) {
+            const fxtest::ProgramRun run = render(folder, frames);
+            ASSERT_TRUE(run.exited) << run.output;
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_EQ(fxtest::lineCount(run.output), 1) << run.output;
+            EXPECT_NE(run.output.find("ffgl_host: error: cannot write frames into '" + folder +
+                                      "': another ffgl_host render is writing there"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_EQ(folderContents(folder), before) << "the folder must come through unchanged";
+        }
+        EXPECT_THROW(fxhost::PngFrameSink another(folder), fxhost::HostError);
+        writing.discard();
+    }
+    // A frame file the record does not name yet may be the other render's, just written:
+    // the folder is refused as in use, not as holding someone else's frames.
+    {
+        const fxhost::FolderLock writing(folder);
+        writeText(folder + "/frame_0004.partial.png", "being written");
+        const fxtest::ProgramRun run = render(folder, 1);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("another ffgl_host render is writing there"), std::string::npos) << run.output;
+        fs::remove(folder + "/frame_0004.partial.png");
+    }
+    // Once the other render is done, the folder is free again.
+    const fxtest::ProgramRun run = render(folder, 3);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder + "/frame_0003.png"));
+}
+
+// A partial name is where the host writes a file before giving it its final name; a link
+// found there (planted in a shared folder, say) is replaced, never written through, so
+// the file it points to comes through unchanged.
+TEST_F(FrameFolderTest, ALinkAtAPartialNameIsNotWrittenThrough) {
+    const std::string frame = fxhost::frameFileName(0);
+    const struct {
+        const char* name;
+        std::string link;  // in the folder
+    } cases[] = {
+        {"the record's partial file", std::string(fxhost::FrameRecord::kFileName) + ".partial"},
+        {"a frame's partial file", fxhost::partialPathFor(fxhost::partialPathFor(frame))},
+        {"the contact sheet's partial file", "sheet.partial.png"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = scratch_ / ("linked" + std::to_string(n)), target = scratch_ / ("target" + std::to_string(n++));
+        fs::create_directories(folder);
+        writeText(target, "the user's file");
+        fs::create_symlink(target, folder + "/" + c.link);
+        const fxtest::ProgramRun run = render(folder, 2, {"--contact-sheet", folder + "/sheet.png"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(fileText(target) == "the user's file") << "the linked file was written: " << fileText(target).size()
+                                                            << " bytes";
+        EXPECT_TRUE(fs::exists(folder + "/frame_0002.png"));
+        EXPECT_TRUE(fs::exists(folder + "/sheet.png"));
+    }
+}
+
+// A frame file that appears in the folder while the host renders (someone's export into
+// the same folder) is not the host's to replace when its frames take their final names:
+// the render fails, the file stays as it is and the render's own frames go.
+TEST_F(FrameFolderTest, AFrameFileAddedDuringTheRenderIsNotReplaced) {
+    const std::string folder = scratch_ / "added";
+    fxhost::PngFrameSink sink(folder);
+    fxhost::Image picture(4, 2);
+    for (int i = 0; i < 3; ++i) sink.add(picture, picture, i / 30.0);
+    writeText(folder + "/frame_0002.png", "exported meanwhile");
+    try {
+        sink.finish(true);
+        ADD_FAILURE() << "finish() replaced the file";
+    } catch (const fxhost::HostError& e) {
+        EXPECT_NE(std::string(e.what()).find("holds frame files ffgl_host did not write (frame_0002.png)"),
+                  std::string::npos)
+            << e.what();
+        sink.discard();
+    }
+    EXPECT_EQ(fileText(folder + "/frame_0002.png"), "exported meanwhile");
+    EXPECT_EQ(names(folderContents(folder)),
+              (std::vector<std::string>{fxhost::FrameRecord::kFileName, "frame_0002.png"}));
 }
 
 }  // namespace

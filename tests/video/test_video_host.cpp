@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "fxhost/media/video_writer.h"
+#include "fxhost/media/whole_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "video/clip_maker.h"
@@ -62,6 +63,25 @@ protected:
     std::string clip_ = folder_ / "clip.mov";
     std::vector<Image> pictures_;
 };
+
+// A video grows under partial names before it takes its final one; a link found at one
+// of them (planted in a shared folder, say) is replaced, never written through.
+TEST_F(VideoHostTest, ALinkAtAVideosPartialNameIsNotWrittenThrough) {
+    const std::string output = folder_ / "linked.mp4";
+    const std::string partial = fxhost::partialPathFor(output);
+    for (const std::string& link : {partial, partial + ".index"}) {
+        SCOPED_TRACE(link);
+        const std::string target = folder_ / "target.txt";
+        writeText(target, "the user's file");
+        fs::remove(partial), fs::remove(partial + ".index");
+        fs::create_symlink(target, link);
+        const fxtest::ProgramRun result = run(kTestPlugin, {"--input", clip_, "--output", output});
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(fileText(target) == "the user's file")
+            << "the linked file was written: " << fileText(target).size() << " bytes";
+        EXPECT_EQ(fxtest::readStraight(output).size(), static_cast<size_t>(kFrames));
+    }
+}
 
 TEST_F(VideoHostTest, BadInputAndOutputGiveAClearError) {
     const std::string notVideo = folder_ / "notes.mp4", wav = folder_ / "tone.wav";

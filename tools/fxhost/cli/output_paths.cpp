@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "fxhost/clip/folder_lock.h"
 #include "fxhost/clip/frame_folder.h"
 #include "fxhost/media/whole_file.h"
 
@@ -104,6 +105,9 @@ void checkFrameFolder(const CliOptions& options) {
     if (!options.inputDir.empty() && samePlace(folder, options.inputDir))
         throw UsageError("--out " + quoted(folder) + " is the input folder " + quoted(options.inputDir) +
                          "; writing frames there would overwrite the input");
+    // Another render's frames in the making are not strangers: a folder in use is refused
+    // as such first.
+    const FolderLock unused(folder);
     // Frames are replaced and old ones removed only where the folder's record shows they
     // are the host's own.
     if (const std::vector<std::string> strangers = FrameRecord(folder).strangers(); !strangers.empty())

@@ -1,6 +1,7 @@
 #include "fxhost/clip/frame_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +28,19 @@ std::string frameFileName(int index) {
 }
 
 int frameNumberOf(const std::string& fileName) {
+#ifdef _WIN32
+    // Names that differ only in case are one file there: "Frame_0001.PNG" is frame 1's.
+    std::string given = fileName;
+    for (char& c : given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+#else
+    const std::string& given = fileName;
+#endif
     int number = 0;
     char tail[16] = {};
     // The digits as the host writes them, then ".png" or ".partial.png" and nothing more.
-    if (std::sscanf(fileName.c_str(), "frame_%9d%15s", &number, tail) != 2 || number < 1) return 0;
+    if (std::sscanf(given.c_str(), "frame_%9d%15s", &number, tail) != 2 || number < 1) return 0;
     const std::string name = frameFileName(number - 1);
-    return fileName == name || fileName == partialPathFor(name) ? number : 0;
+    return given == name || given == partialPathFor(name) ? number : 0;
 }
 
 std::string strangerFramesText(const std::string& folder, const std::vector<std::string>& names) {
@@ -95,8 +103,9 @@ std::vector<std::string> FrameRecord::strangers() const {
 }
 
 void FrameRecord::append(const std::string& line) {
-    std::error_code ignored;
-    const bool fresh = !fs::exists(fs::u8path(path()), ignored);
+    // A missing or empty record (a render killed as it began) starts with its first line.
+    std::error_code error;
+    const bool fresh = fs::file_size(fs::u8path(path()), error) == 0 || error;
     std::ofstream out(fs::u8path(path()), std::ios::binary | std::ios::app);
     if (fresh) out << kHeader << '\n';
     out << line << '\n';

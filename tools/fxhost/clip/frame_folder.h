@@ -17,7 +17,8 @@ namespace fxhost {
 std::string frameFileName(int index);
 
 // n for a name the host writes for frame n ("frame_0012.png" or "frame_0012.partial.png":
-// 12); 0 for any other name ("frame_12.png", "frame_00012.png", "shot.png").
+// 12); 0 for any other name ("frame_12.png", "frame_00012.png", "shot.png"). On Windows,
+// where names differ only in case name one file, "Frame_0012.PNG" is 12 too.
 int frameNumberOf(const std::string& fileName);
 
 // "'out' holds frame files ffgl_host did not write (frame_0001.png, ...); ..." for the

@@ -20,6 +20,7 @@ PngFrameSink::PngFrameSink(const std::string& folder) : folder_(folder) {
     std::error_code error;
     fs::create_directories(fs::u8path(folder), error);
     if (error) throw HostError("cannot make output folder '" + folder + "': " + error.message());
+    lock_.emplace(folder);
     record_.emplace(folder);
     if (const std::vector<std::string> strangers = record_->strangers(); !strangers.empty())
         throw HostError("cannot write frames into " + strangerFramesText(folder, strangers));
@@ -41,7 +42,14 @@ void PngFrameSink::finish(bool complete) {
         record_->save();
         return;
     }
+    // A frame file put there during the render (an export into the same folder) is not the
+    // host's to replace: the render fails before any frame takes its final name.
+    std::vector<std::string> strangers;
     std::error_code error;
+    for (int i = 0; i < count_; ++i)
+        if (fs::exists(fs::u8path(pathOf(frameFileName(i))), error) && !record_->owns(frameFileName(i)))
+            strangers.push_back(frameFileName(i));
+    if (!strangers.empty()) throw HostError("cannot name the frames: " + strangerFramesText(folder_, strangers));
     for (int i = 0; i < count_; ++i) {
         fs::rename(fs::u8path(pathOf(partialName(i))), fs::u8path(pathOf(frameFileName(i))), error);
         if (error) throw HostError("cannot rename '" + pathOf(partialName(i)) + "': " + error.message());

@@ -8,6 +8,7 @@
 
 #include "fxhost/media/av_handles.h"
 #include "fxhost/media/video_remux.h"
+#include "fxhost/media/whole_file.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -191,6 +192,7 @@ VideoWriter::VideoWriter(const std::string& path, int width, int height, FrameRa
         sws_setColorspaceDetails(s.scaler.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                  sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
 
+    removeLeftover(s.partialPath);
     if (const int r = avio_open(&raw->pb, s.partialPath.c_str(), AVIO_FLAG_WRITE); r < 0)
         throw VideoError("cannot write " + inQuotes(s.partialPath) + ": " + avErrorText(r));
     // An empty movie header first, then one fragment per frame on request.
@@ -235,6 +237,7 @@ void VideoWriter::finish() {
     // the final name only once complete.
     const std::string finishing = s.partialPath + ".index";
     std::error_code error;
+    removeLeftover(finishing);
     try {
         remuxWithIndexFirst(s.partialPath, finishing, s.format->muxer, 1 / s.rate.value());
     } catch (const VideoError&) {

@@ -50,9 +50,20 @@ std::string partialPathFor(const std::string& path) {
     return partial.u8string();
 }
 
+void removeLeftover(const std::string& partialPath) {
+    const fs::path partial = nativePath(partialPath);
+    std::error_code ignored;
+    if (!fs::is_directory(fs::symlink_status(partial, ignored))) fs::remove(partial, ignored);
+}
+
 void writeWholeFile(const std::string& path, const void* data, std::size_t size) {
     const fs::path partial = nativePath(partialPathFor(path));
+    removeLeftover(partial.u8string());
+#ifdef _WIN32
     OpenFile file(openPartial(path, "wb"));
+#else
+    OpenFile file(openPartial(path, "wbx"));  // made afresh, so nothing put there since is written through
+#endif
     std::error_code ignored;
     const bool written = std::fwrite(data, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
     const int reason = errno;

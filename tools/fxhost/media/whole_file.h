@@ -18,6 +18,11 @@ using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 // "dir/clip.partial.mp4" for "dir/clip.mp4".
 std::string partialPathFor(const std::string& path);
 
+// Removes what is at a partial path before a new partial file is made there: a file an
+// earlier render left, or a link (planted in a shared folder), which would otherwise be
+// written through. A folder stays. Never throws.
+void removeLeftover(const std::string& partialPath);
+
 // Writes `size` bytes to the partial file, then renames it to `path`. Throws HostError
 // naming `path` and the system's reason (the partial file is removed then).
 void writeWholeFile(const std::string& path, const void* data, std::size_t size);
