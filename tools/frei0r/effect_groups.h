@@ -90,6 +90,10 @@ private:
     bool fits(const Group& group, const Frame& frame) const;
     bool claimedByOther(const Group& group, Member member, double time) const;
     static double latestTime(const Group& group);  // of its recent claims; it has one
+    // The smallest step between the distinct times of its recent claims; 0 for one time.
+    static double frameInterval(const Group& group);
+    // How far apart its members' times may lie and still be neighbouring frames.
+    static double reach(const Group& group);
     int choose(const Frame& frame, int rank, int current) const;
     void join(Member member, int group);
     std::optional<int> depart(Member member);
