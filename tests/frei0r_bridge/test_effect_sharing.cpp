@@ -20,13 +20,15 @@ namespace {
 using fxbridge::EffectGroups;
 using fxbridge::FrameOrder;
 
+// As many render threads as a machine with many cores gives MLT.
+constexpr int kHostThreads = 32;
 // Distinct host threads: threads that live, waiting, as long as the test program.
 std::thread::id hostThread(int k) {
     static const std::vector<std::thread::id> ids = [] {
         static std::promise<void> never;
         static const std::shared_future<void> forever = never.get_future().share();
         std::vector<std::thread::id> made;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kHostThreads; ++i) {
             std::thread t([] { forever.wait(); });
             made.push_back(t.get_id());
             t.detach();
@@ -45,10 +47,11 @@ struct Frame {
 constexpr double kFps = 25;
 // Frames n..n+count-1 of one filter on `threads` render threads taking turns, member k on
 // thread k; `first` is the filter's first frame on the timeline (its time 0).
-std::vector<Frame> dealt(int firstMember, int threads, int from, int count, int first, int group) {
+std::vector<Frame> dealt(int firstMember, int threads, int from, int count, int first, int group,
+                         double fps = kFps) {
     std::vector<Frame> frames;
     for (int n = from; n < from + count; ++n)
-        frames.push_back({firstMember + n % threads, n % threads, (n - first) / kFps, group});
+        frames.push_back({firstMember + n % threads, n % threads, (n - first) / fps, group});
     return frames;
 }
 std::vector<Frame> joined(std::vector<std::vector<Frame>> parts) {
@@ -114,6 +117,40 @@ TEST(Frei0rEffectGroups, RenderThreadsOfOneFilterShare) {
 // GStreamer's elements fed by two sources whose times interleave (two cameras, a
 // timestamp-offset) call exactly as one filter split over render threads: a host that never
 // splits filters never shares, whatever its times.
+// However many render threads: a member's own frames lie one frame interval per render
+// thread apart, more than a second with 32 threads at 30 fps or 26 at 25 fps.
+std::vector<Frame> manyThreads(int threads, int count, double fps) { return dealt(0, threads, 0, count, 0, 0, fps); }
+// Each round of frames reaches the filter from the last thread to the first.
+std::vector<Frame> roundsReversed(int threads, int rounds, double fps) {
+    std::vector<Frame> frames;
+    for (int r = 0; r < rounds; ++r)
+        for (int k = threads - 1; k >= 0; --k) frames.push_back({k, k, (r * threads + k) / fps, 0});
+    return frames;
+}
+// Thread 0 is slow: it takes one frame while each other thread takes two.
+std::vector<Frame> oneSlowThread(int threads, int rounds, double fps) {
+    std::vector<Frame> frames = {{0, 0, 0.0, 0}};
+    int n = 1;
+    for (int r = 0; r < rounds; ++r) {
+        for (int turn = 0; turn < 2; ++turn)
+            for (int k = 1; k < threads; ++k) frames.push_back({k, k, n++ / fps, 0});
+        frames.push_back({0, 0, n++ / fps, 0});
+    }
+    return frames;
+}
+
+TEST(Frei0rEffectGroups, AnyNumberOfRenderThreadsAtAnyFrameRateShare) {
+    const Case cases[] = {
+        {"32 render threads at 30 fps", 32, manyThreads(32, 96, 30)},
+        {"26 render threads at 25 fps", 26, manyThreads(26, 78, 25)},
+        {"28 render threads at 25 fps", 28, manyThreads(28, 84, 25)},
+        {"two render threads at 1 fps", 2, manyThreads(2, 8, 1)},
+        {"32 render threads, each round's frames last to first", 32, roundsReversed(32, 3, 30)},
+        {"32 render threads, one taking half the frames of the others", 32, oneSlowThread(32, 2, 30)},
+    };
+    for (const Case& c : cases) expectGroups(c);
+}
+
 TEST(Frei0rEffectGroups, InstancesOfOtherHostsNeverShare) {
     for (const Case& c : kSplitFilters) expectGroups(c, false);
     const Case interleaved{"two sources, one offset by half a frame", 2,
@@ -137,6 +174,10 @@ TEST(Frei0rEffectGroups, DifferentFiltersNeverShare) {
         {"a clip on a second track starting later", 4,
          joined({dealt(0, 2, 0, 80, 0, 0),
                  {{0, 0, 80 / kFps, 0}, {2, 0, 0.0, 1}, {1, 1, 81 / kFps, 0}, {3, 1, 1 / kFps, 1}}})},
+        // Clip A is shorter than its 32 render threads' frames in flight: only the threads,
+        // each holding one of clip A's instances already, tell clip B's apart.
+        {"clips one after another under 32 render threads", 64,
+         joined({dealt(0, 32, 0, 40, 0, 0, 30), dealt(32, 32, 40, 40, 40, 1, 30)})},
         {"a clip on a second track a frame later, three threads", 6,
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {4, 1, 0.0, 1}, {2, 2, 2 / kFps, 0}, {5, 2, 1 / kFps, 1},
           {3, 0, 2 / kFps, 1}}},
@@ -150,6 +191,11 @@ TEST(Frei0rEffectGroups, SharingEndsWhenItsEvidenceBreaks) {
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {1, 1, 2 / kFps, 0}, {0, 0, 1 / kFps, 1}}},
         {"a member's times move far from the group's", 2,
          {{0, 0, 0.0, 0}, {1, 1, 1 / kFps, 0}, {0, 0, 2 / kFps, 0}, {1, 1, 5.0, 1}, {0, 0, 3 / kFps, 0}}},
+        {"a seek under 32 render threads: the members meet again in one group", 32,
+         joined({dealt(0, 32, 0, 64, 0, 0, 30), dealt(0, 32, 300, 64, 0, 1, 30)})},
+        {"a member's times move far from the group's under 32 render threads", 32,
+         joined({dealt(0, 32, 0, 64, 0, 0, 30), {{0, 0, 30.0, 1}}, dealt(0, 32, 65, 31, 0, 0, 30),
+                 {{0, 0, 96 / 30.0, 0}}})},
         {"alone, a member that seeks keeps its effect", 1, {{0, 0, 0.0, 0}, {0, 0, 30.0, 0}, {0, 0, 2.0, 0}}},
     };
     for (const Case& c : cases) expectGroups(c);

@@ -242,6 +242,17 @@ TEST_F(EditorProjectsTest, AFrameLooksTheSameWhereverTheRenderStarts) {
     }
 }
 
+// As many render threads as a machine with many cores gives a render: each thread's frames
+// come 32 frame intervals apart, more than a second at 30 fps, and must still be drawn as
+// one effect, the same as on one thread.
+TEST_F(EditorProjectsTest, ManyRenderThreadsDrawAsOneThreadDoes) {
+    const Entry lower{0, 0, 38, ""}, upper{0, 1, 39, kDrift};
+    const Frames one = render("many_threads", {{lower}, {upper}}, true, "-1");
+    ASSERT_EQ(one.size(), 39u);
+    const Frames several = render("many_threads", {{lower}, {upper}}, true, "-32");
+    expectSpan(several, 0, one, 39, 0, kWidth);
+}
+
 // Slice threading hands the filter strips of a frame: it says so once and passes the
 // frames through, never drawing a strip as if it were a frame.
 TEST_F(EditorProjectsTest, SliceThreadingPassesFramesThroughAndSaysSo) {

@@ -11,8 +11,12 @@ constexpr std::size_t kRecentClaims = 64;
 // Times closer than this are the same frame.
 constexpr double kSameTime = 1e-6;
 // Render threads work on neighbouring frames: times of one filter's instances lie within
-// this of each other, and a member whose own time moves further has sought.
+// a group's reach of each other, and a member whose own time moves further has sought. The
+// reach is never below this, and grows with the group's render threads (reach()).
 constexpr double kNear = 1.0;
+// Each render thread holds a frame, so a member's next frame comes about one frame interval
+// per member after its last; this many times that allows for threads that fall behind.
+constexpr double kReachPerMember = 2.0;
 
 bool sameTime(double a, double b) { return std::fabs(a - b) < kSameTime; }
 
@@ -42,10 +46,27 @@ double EffectGroups::latestTime(const Group& group) {
     return latest;
 }
 
+double EffectGroups::frameInterval(const Group& group) {
+    std::vector<double> times;
+    for (const Claim& c : group.claims) times.push_back(c.time);
+    std::sort(times.begin(), times.end());
+    double interval = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double gap = times[i] - times[i - 1];
+        if (gap >= kSameTime && (interval == 0 || gap < interval)) interval = gap;
+    }
+    return interval;
+}
+
+double EffectGroups::reach(const Group& group) {
+    const double members = static_cast<double>(group.members.size());
+    return std::max(kNear, kReachPerMember * members * frameInterval(group));
+}
+
 bool EffectGroups::fits(const Group& group, const Frame& frame) const {
     if (!frame.mayShare || !group.mayShare) return false;
     if (group.width != frame.width || group.height != frame.height || group.claims.empty()) return false;
-    if (std::fabs(frame.time - group.claims.back().time) > kNear) return false;
+    if (std::fabs(frame.time - group.claims.back().time) > reach(group)) return false;
     const bool threadTaken = std::any_of(group.members.begin(), group.members.end(), [&](Member m) {
         return m != frame.member && members_.at(m).thread == frame.thread;
     });
@@ -105,12 +126,13 @@ EffectGroups::Assignment EffectGroups::assign(const Frame& frame) {
         state.idle = false;
         const Group& group = groups_.at(state.group);
         const bool shared = group.members.size() > 1;
-        const bool sought = std::fabs(frame.time - state.lastTime) > kNear;
+        const double span = reach(group);
+        const bool sought = std::fabs(frame.time - state.lastTime) > span;
         // Past a clip's end MLT's render threads all pass its last time again: the group's
         // latest time, passed again, is the same frame, not another filter's.
         const bool clash = shared && claimedByOther(group, frame.member, frame.time) &&
                            !sameTime(frame.time, latestTime(group));
-        const bool apart = shared && std::fabs(frame.time - group.claims.back().time) > kNear;
+        const bool apart = shared && std::fabs(frame.time - group.claims.back().time) > span;
         if (sought || clash || apart) {
             const int other = choose(frame, rank, state.group);
             if (other >= 0 || shared) {

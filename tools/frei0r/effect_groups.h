@@ -11,7 +11,8 @@
 // that splits filters over render threads may share (MLT; in any other, two elements fed by
 // sources whose times interleave would look like one split filter), and only on evidence of
 // one filter split across render threads: the same size, each instance on a render thread
-// of its own, and times that interleave: close to the group's latest, and never a time
+// of its own, and times that interleave: close to the group's latest (within a second, or
+// twice its frame interval per member with many render threads), and never a time
 // another member has passed. A member leaves its group as soon as that evidence breaks (it passes a time another
 // member passed, or a time far from the group's), and a member that seeks looks again. The
 // group's latest time passed again is no such break: past a clip's end every render thread
@@ -90,6 +91,10 @@ private:
     bool fits(const Group& group, const Frame& frame) const;
     bool claimedByOther(const Group& group, Member member, double time) const;
     static double latestTime(const Group& group);  // of its recent claims; it has one
+    // The smallest step between the distinct times of its recent claims; 0 for one time.
+    static double frameInterval(const Group& group);
+    // How far apart its members' times may lie and still be neighbouring frames.
+    static double reach(const Group& group);
     int choose(const Frame& frame, int rank, int current) const;
     void join(Member member, int group);
     std::optional<int> depart(Member member);
