@@ -88,9 +88,9 @@ vec3 REDR_at(float x) {
 // ember record (x, y: position in P-space; z, w: hashes; z < 0: none) per cell in a
 // table of EMBER_GENERATIONS x 2 tiles of EMBER_TILE_WIDTH x EMBER_TILE_HEIGHT cells
 // (3 x 2 tiles of 640 x 192): layer 0 below, layer 1 above, generations 0, 1, 2 from left
-// to right. The EMBER_ numbers come from the effect's C++ as defines. The scatter pass then draws every record
-// where it lies (ember_scatter_vertex.glsl), and the main pass lays the result over the
-// dimmed input.
+// to right. The EMBER_ numbers come from the effect's C++ as defines. The scatter pass
+// then draws every record where it lies (ember_scatter_vertex.glsl), and the main pass
+// lays the result over the dimmed input.
 
 const ivec2 EMBER_TILE = ivec2(EMBER_TILE_WIDTH, EMBER_TILE_HEIGHT);
 const vec4 NO_EMBER = vec4(0.0, 0.0, -1.0, 0.0);
@@ -112,8 +112,8 @@ struct EmberLayer {
 EmberLayer emberLayer(int layer) {
     float px = PX();
     if (layer == 0)
-        return EmberLayer(EMBER_CELL_SIZE_0, Life, vec2(-0.03, 0.05) * 2.0 * Drift, vec2(0.0, 0.015), 0.18 * Drift, Size * px,
-                          0.85 * Density, vec2(0.0), 0.15, 5.0);
+        return EmberLayer(EMBER_CELL_SIZE_0, Life, vec2(-0.03, 0.05) * 2.0 * Drift, vec2(0.0, 0.015), 0.18 * Drift,
+                          Size * px, 0.85 * Density, vec2(0.0), 0.15, 5.0);
     return EmberLayer(EMBER_CELL_SIZE_1, 1.3 * Life, vec2(0.04, 0.03) * 2.0 * Drift, vec2(0.0, 0.01), 0.25 * Drift,
                       1.4 * Size * px, 0.6 * Density, vec2(0.0), 0.15, 9.0);
 }
