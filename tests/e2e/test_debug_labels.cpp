@@ -12,6 +12,7 @@
 
 #include "e2e/test_embers_support.h"
 #include "fxhost/gl/gl.h"
+#include "support/debug_group_recorder.h"
 
 namespace {
 
@@ -21,49 +22,7 @@ using fxhost::Instance;
 constexpr int kWidth = 64;
 constexpr int kHeight = 36;
 
-// Records the push and pop messages of the application's debug groups, and any error,
-// for its scope; the callback that was installed (the host's error log) comes back after.
-class GroupRecorder {
-public:
-    struct Message {
-        bool push;
-        std::string name;
-    };
-
-    GroupRecorder() {
-        glGetPointerv(GL_DEBUG_CALLBACK_FUNCTION, &savedCallback_);
-        glGetPointerv(GL_DEBUG_CALLBACK_USER_PARAM, &savedUser_);
-        glDebugMessageCallback(&GroupRecorder::onMessage, this);
-        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
-            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    }
-    ~GroupRecorder() {
-        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
-            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-        glDebugMessageCallback(reinterpret_cast<GLDEBUGPROC>(savedCallback_), savedUser_);
-    }
-    GroupRecorder(const GroupRecorder&) = delete;
-    GroupRecorder& operator=(const GroupRecorder&) = delete;
-
-    std::vector<Message> take() { return std::exchange(messages_, {}); }
-    const std::vector<std::string>& errors() const { return errors_; }
-
-private:
-    static void APIENTRY onMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* text,
-                                   const void* self) {
-        auto* recorder = static_cast<GroupRecorder*>(const_cast<void*>(self));
-        const std::string message = length >= 0 ? std::string(text, static_cast<size_t>(length)) : std::string(text);
-        if (type == GL_DEBUG_TYPE_ERROR) recorder->errors_.push_back(message);
-        if (source != GL_DEBUG_SOURCE_APPLICATION) return;
-        if (type == GL_DEBUG_TYPE_PUSH_GROUP) recorder->messages_.push_back({true, message});
-        if (type == GL_DEBUG_TYPE_POP_GROUP) recorder->messages_.push_back({false, message});
-    }
-
-    void* savedCallback_ = nullptr;
-    void* savedUser_ = nullptr;
-    std::vector<Message> messages_;
-    std::vector<std::string> errors_;
-};
+using fxtest::GroupRecorder;
 
 GLint groupDepth() {
     GLint depth = 0;

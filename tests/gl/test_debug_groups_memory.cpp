@@ -3,6 +3,7 @@
 // "hist/echo capture" and "state/state pass" groups in their place in the frame, each
 // opened and closed once, and its echo slots, state pair and programs by name.
 #include "gl/test_effect_stage_probe.h"
+#include "support/debug_group_recorder.h"
 #include "support/gl_test.h"
 
 #include <set>
@@ -26,38 +27,12 @@ void main() {
 }
 )";
 
-// The application's group pushes and pops while it lives ("+name", "-name"); the callback
-// that was installed (the test support's error check) comes back after.
-class GroupLog {
-public:
-    GroupLog() {
-        glGetPointerv(GL_DEBUG_CALLBACK_FUNCTION, &callback_);
-        glGetPointerv(GL_DEBUG_CALLBACK_USER_PARAM, &user_);
-        glDebugMessageCallback(&GroupLog::onMessage, this);
-        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
-            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    }
-    ~GroupLog() {
-        for (GLenum type : {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_TYPE_POP_GROUP})
-            glDebugMessageControl(GL_DEBUG_SOURCE_APPLICATION, type, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-        glDebugMessageCallback(reinterpret_cast<GLDEBUGPROC>(callback_), user_);
-    }
-    GroupLog(const GroupLog&) = delete;
-    GroupLog& operator=(const GroupLog&) = delete;
-    std::vector<std::string> take() { return std::exchange(entries_, {}); }
-
-private:
-    static void GLAPIENTRY onMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* text,
-                                   const void* self) {
-        auto* log = static_cast<GroupLog*>(const_cast<void*>(self));
-        if (source != GL_DEBUG_SOURCE_APPLICATION) return;
-        if (type == GL_DEBUG_TYPE_PUSH_GROUP) log->entries_.push_back(std::string("+") + text);
-        if (type == GL_DEBUG_TYPE_POP_GROUP) log->entries_.push_back(std::string("-") + text);
-    }
-    void* callback_ = nullptr;
-    void* user_ = nullptr;
-    std::vector<std::string> entries_;
-};
+// The recorded pushes and pops as "+name" and "-name".
+std::vector<std::string> entries(const std::vector<fxtest::GroupRecorder::Message>& messages) {
+    std::vector<std::string> result;
+    for (const auto& m : messages) result.push_back((m.push ? "+" : "-") + m.name);
+    return result;
+}
 
 std::string labelOf(GLenum identifier, GLuint name) {
     char text[64] = {};
@@ -77,7 +52,7 @@ TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
     input.fill(0.5f, 0.25f, 0.125f);
     ASSERT_TRUE(host.frame(effect, 0.0, input));
 
-    GroupLog log;
+    fxtest::GroupRecorder log;
     ASSERT_TRUE(host.frame(effect, 0.125, input));  // past the echo delay: a capture
     // The family's common parameters give it motion, and with no "Volume_3D" of its own its
     // main program keeps the volume look: the combined mask and motion pass and the field
@@ -88,7 +63,7 @@ TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
         "+fields/body physics", "-fields/body physics",
         "+hist/echo capture", "-hist/echo capture", "+state/state pass", "-state/state pass",
         "+main/main pass", "-main/main pass"};
-    EXPECT_EQ(log.take(), expected);
+    EXPECT_EQ(entries(log.take()), expected);
     GLint depth = 0;
     glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 1);
