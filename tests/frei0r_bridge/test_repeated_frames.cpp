@@ -1,5 +1,6 @@
-// A frame handed over again in a shared group: another member's copy of the frame drawn
-// last, at its time and with its picture, gets that draw's result; anything else draws.
+// A frame handed over again in a shared group: a copy of the frame drawn last, at its time,
+// with its picture and parameter values, gets that draw's result from any member; anything
+// else draws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,49 +14,54 @@ using fxbridge::RepeatedFrames;
 
 constexpr std::size_t kPixels = 6;
 const std::vector<std::uint32_t> kPicture(kPixels, 0x11223344u), kDrawn(kPixels, 0xff0000ffu);
+const RepeatedFrames::Parameters kValues{{0, 0.5f}, {3, 1.0f}};
 
-TEST(Frei0rRepeatedFrames, OnlyAnotherMembersCopyOfTheLastFrameIsReused) {
-    int a = 0, b = 0;
+RepeatedFrames::Frame frame(double time, const std::vector<std::uint32_t>& picture,
+                            const RepeatedFrames::Parameters& values = kValues) {
+    return {time, &values, picture.data(), picture.size()};
+}
+
+TEST(Frei0rRepeatedFrames, OnlyACopyOfTheLastFrameIsReused) {
     std::vector<std::uint32_t> otherPicture = kPicture;
     otherPicture[kPixels - 1] ^= 1;  // one channel of one pixel
+    const RepeatedFrames::Parameters otherValue{{0, 0.5f}, {3, 0.999f}}, fewerValues{{0, 0.5f}};
     const struct {
         const char* name;
-        const void* member;
-        double time;
-        const std::vector<std::uint32_t>& picture;
+        RepeatedFrames::Frame frame;
         bool reused;
     } cases[] = {
-        {"another member, same time and picture", &b, 1.2, kPicture, true},
-        {"the member that drew it, again", &a, 1.2, kPicture, false},
-        {"another time", &b, 1.2 + 1e-9, kPicture, false},
-        {"another picture", &b, 1.2, otherPicture, false},
+        {"the same time, picture and values", frame(1.2, kPicture), true},
+        {"another time", frame(1.2 + 1e-9, kPicture), false},
+        {"another picture", frame(1.2, otherPicture), false},
+        {"another value (an editor's change on a paused frame)", frame(1.2, kPicture, otherValue), false},
+        {"a value fewer", frame(1.2, kPicture, fewerValues), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RepeatedFrames repeated;
-        repeated.keep(0, 2, &a, 1.2, kPicture.data(), kDrawn.data(), kPixels);
+        repeated.keep(0, 2, frame(1.2, kPicture), kDrawn.data());
         std::vector<std::uint32_t> out(kPixels, 0);
-        EXPECT_EQ(repeated.reuse(0, c.member, c.time, c.picture.data(), out.data(), kPixels), c.reused);
+        EXPECT_EQ(repeated.reuse(0, c.frame, out.data()), c.reused);
         EXPECT_EQ(out, c.reused ? kDrawn : std::vector<std::uint32_t>(kPixels, 0)) << "out is left alone otherwise";
     }
 }
 
 TEST(Frei0rRepeatedFrames, NothingIsKeptForAGroupOfOneOrAnotherGroup) {
-    int a = 0, b = 0;
     std::vector<std::uint32_t> out(kPixels, 0);
+    const std::vector<std::uint32_t> smaller(kPixels - 1, kPicture[0]);
     RepeatedFrames repeated;
-    repeated.keep(0, 1, &a, 1.2, kPicture.data(), kDrawn.data(), kPixels);
-    EXPECT_FALSE(repeated.reuse(0, &b, 1.2, kPicture.data(), out.data(), kPixels)) << "a group of one";
+    repeated.keep(0, 1, frame(1.2, kPicture), kDrawn.data());
+    EXPECT_FALSE(repeated.reuse(0, frame(1.2, kPicture), out.data())) << "a group of one";
 
-    repeated.keep(0, 2, &a, 1.2, kPicture.data(), kDrawn.data(), kPixels);
-    EXPECT_FALSE(repeated.reuse(1, &b, 1.2, kPicture.data(), out.data(), kPixels)) << "another group";
-    EXPECT_FALSE(repeated.reuse(0, &b, 1.2, kPicture.data(), out.data(), kPixels - 1)) << "another size";
-    repeated.keep(0, 1, &a, 1.2, kPicture.data(), kDrawn.data(), kPixels);
-    EXPECT_FALSE(repeated.reuse(0, &b, 1.2, kPicture.data(), out.data(), kPixels)) << "the group shrank to one";
+    repeated.keep(0, 2, frame(1.2, kPicture), kDrawn.data());
+    EXPECT_FALSE(repeated.reuse(1, frame(1.2, kPicture), out.data())) << "another group";
+    EXPECT_FALSE(repeated.reuse(0, frame(1.2, smaller), out.data())) << "another size";
+    repeated.keep(0, 1, frame(1.2, kPicture), kDrawn.data());
+    EXPECT_FALSE(repeated.reuse(0, frame(1.2, kPicture), out.data())) << "the group shrank to one";
 
-    repeated.keep(0, 2, &a, 1.2, kPicture.data(), kDrawn.data(), kPixels);
+    repeated.keep(0, 2, frame(1.2, kPicture), kDrawn.data());
     repeated.forget(0);
-    EXPECT_FALSE(repeated.reuse(0, &b, 1.2, kPicture.data(), out.data(), kPixels)) << "a group gone";
+    EXPECT_FALSE(repeated.reuse(0, frame(1.2, kPicture), out.data())) << "a group gone";
 }
 
 }  // namespace

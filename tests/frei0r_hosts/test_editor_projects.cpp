@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,14 +110,20 @@ protected:
 
     static std::string path(const std::string& name) { return (*scratch_) / name; }
 
-    // melt's frames of a project, on one render thread (-1) or several (-2).
+    // melt's frames of a project, on one render thread (-1) or several (-2); the render of
+    // frame `lateFrame`, when given, held back a second (late_frame/late_frame.cpp).
     static Frames render(const std::string& name, const std::vector<Track>& tracks, bool inOut,
-                         const std::string& realTime) {
-        const std::string project = path(name + ".mlt"), out = path(name + realTime + ".rgba");
+                         const std::string& realTime, std::optional<int> lateFrame = std::nullopt) {
+        const std::string late = lateFrame ? "_late" + std::to_string(*lateFrame) : "";
+        const std::string project = path(name + ".mlt"), out = path(name + realTime + late + ".rgba");
         std::ofstream(project) << projectXml(clip_.movie, tracks, inOut);
-        const ProgramRun r = runProgram("melt", {"-silent", "-profile", path("profile"), project, "-consumer",
-                                                 "avformat:" + out, "f=rawvideo", "vcodec=rawvideo", "pix_fmt=rgba",
-                                                 "real_time=" + realTime, "an=1"});
+        std::vector<std::string> command;
+        if (lateFrame)
+            command = {std::string("LD_PRELOAD=") + FX_MELT_LATE_FRAME_PATH, "FX_LATE_FRAME=" + std::to_string(*lateFrame)};
+        command.insert(command.end(), {"melt", "-silent", "-profile", path("profile"), project, "-consumer",
+                                       "avformat:" + out, "f=rawvideo", "vcodec=rawvideo", "pix_fmt=rgba",
+                                       "real_time=" + realTime, "an=1"});
+        const ProgramRun r = runProgram("env", command);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("zir_evarodive:"), std::string::npos) << r.output;
         return rawFrames(out, kWidth, kHeight);
@@ -192,17 +199,21 @@ TEST_F(EditorProjectsTest, ClipsOnTwoTracksEachGetTheirOwnEffect) {
 }
 
 // The project's last frame is the filtered clip's: past it every render thread passes the
-// clip's last time again, in any order, and the frame must still be the one a single thread
-// draws. The filter on the upper clip, which starts a frame into its source.
+// clip's last time again, some more than once, in any order, and the frame must still be the
+// one a single thread draws, also when the last frame's own render thread comes after those
+// copies. The filter on the upper clip, which starts a frame into its source.
 TEST_F(EditorProjectsTest, TheLastFrameIsTheSameOnOneThreadOrSeveral) {
-    const Entry lower{0, 0, 38, ""}, upper{0, 1, 39, kDrift};
+    constexpr int kLast = 38;
+    const Entry lower{0, 0, kLast, ""}, upper{0, 1, kLast + 1, kDrift};
     const Frames one = render("last_frame", {{lower}, {upper}}, true, "-1");
-    ASSERT_EQ(one.size(), 39u);
-    for (const char* realTime : {"-2", "-4"}) {
-        SCOPED_TRACE(std::string("real_time=") + realTime);
-        const Frames several = render("last_frame", {{lower}, {upper}}, true, realTime);
-        expectSpan(several, 0, one, 39, 0, kWidth);
-    }
+    ASSERT_EQ(one.size(), static_cast<std::size_t>(kLast + 1));
+    for (const char* realTime : {"-2", "-4"})
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string("real_time=") + realTime + (late ? ", the last frame's thread late" : ""));
+            const Frames several = render("last_frame", {{lower}, {upper}}, true, realTime,
+                                          late ? std::optional<int>(kLast) : std::nullopt);
+            expectSpan(several, 0, one, kLast + 1, 0, kWidth);
+        }
 }
 
 // A render or a preview that starts inside a clip (a zone, a preview from the playhead)

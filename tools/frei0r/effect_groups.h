@@ -16,7 +16,7 @@
 // another member has passed. A member leaves its group as soon as that evidence breaks (it passes a time another
 // member passed, or a time far from the group's), and a member that seeks looks again. The
 // group's latest time passed again is no such break: past a clip's end every render thread
-// passes the clip's last time once more.
+// passes the clip's last time again.
 // Where two groups fit equally well (two filters whose clips start together), the order in
 // which a render thread calls its instances within one frame tells them apart.
 #pragma once

@@ -199,8 +199,9 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         waitedFor.erase(std::remove(waitedFor.begin(), waitedFor.end(), member), waitedFor.end());
     groups_.markIdle(request.group, waitedFor);
     order_.drawing(&ticket);
-    const std::size_t pixels = static_cast<std::size_t>(instance.width) * instance.height;
-    if (repeated_.reuse(request.group, &instance, time, in, out, pixels)) {
+    const RepeatedFrames::Frame handedOver{time, &request.parameters, in,
+                                           static_cast<std::size_t>(instance.width) * instance.height};
+    if (repeated_.reuse(request.group, handedOver, out)) {
         order_.finished(request.group);
         orderChanged_.notify_all();
         return;
@@ -220,7 +221,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         reportOnce(failure + "; frames pass through unchanged");
         passThrough(instance, in, out);
     }
-    repeated_.keep(request.group, groups_.members(request.group), &instance, time, in, out, pixels);
+    repeated_.keep(request.group, groups_.members(request.group), handedOver, out);
     // Slice threads found meanwhile: what was drawn is a strip taken for a frame.
     if (instance.sliced) passThrough(instance, in, out);
 }
