@@ -31,7 +31,25 @@ DebugLabels DebugLabels::forCurrentContext() {
     labels.enabled_ = loaded && (core || hasExtension("GL_KHR_debug"));
     if (labels.enabled_) glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &labels.maxGroupDepth_);
 #endif
+    labels.groupFits_ = labels.groupFitsNow();
     return labels;
+}
+
+DebugLabels DebugLabels::forFrame() const {
+    DebugLabels frame = *this;
+    frame.groupFits_ = groupFitsNow();
+    return frame;
+}
+
+bool DebugLabels::groupFitsNow() const {
+#if FX_KHR_DEBUG
+    if (!enabled_) return false;
+    GLint depth = 0;
+    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+    return depth < maxGroupDepth_;
+#else
+    return false;
+#endif
 }
 
 void DebugLabels::label(LabelledObject kind, GLuint name, const char* text) const {
@@ -45,10 +63,7 @@ void DebugLabels::label(LabelledObject kind, GLuint name, const char* text) cons
 
 ScopedDebugGroup::ScopedDebugGroup(const DebugLabels& labels, const char* name) {
 #if FX_KHR_DEBUG
-    if (!labels.enabled()) return;
-    GLint depth = 0;
-    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
-    if (depth >= labels.maxGroupDepth()) return;
+    if (!labels.groupFits()) return;
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
     pushed_ = true;
 #else

@@ -20,27 +20,38 @@ namespace ffglex {
 // What a label names; the GL enums for them are debug_labels.cpp's alone (WebGL lacks them).
 enum class LabelledObject { Program, Texture, Framebuffer };
 
-// Whether the context takes labels and groups: asked once per context (at InitGL), then
+// Whether the context takes labels and groups: asked once per instance (at InitGL), then
 // carried by value to whatever names objects or draws passes.
 class DebugLabels {
 public:
     DebugLabels() = default;  // off
+    // Also looks at the group stack now, as forFrame() does.
     static DebugLabels forCurrentContext();
+    // This frame's copy, which looks once whether the host's group stack has room for one
+    // more group. The plug-in's groups never nest and only the host changes the stack
+    // between frames, so one look tells for every pass of the frame.
+    DebugLabels forFrame() const;
 
     bool enabled() const { return enabled_; }
+    // Whether a pass may push its group: on, with room on the stack when last looked.
+    bool groupFits() const { return enabled_ && groupFits_; }
     // The deepest group stack the context allows (at least 64); the host's groups count.
     GLint maxGroupDepth() const { return maxGroupDepth_; }
     // glObjectLabel. `text` is a constant string; nothing happens when off or `name` is 0.
     void label(LabelledObject kind, GLuint name, const char* text) const;
 
 private:
+    bool groupFitsNow() const;
+
     bool enabled_ = false;
+    bool groupFits_ = false;
     GLint maxGroupDepth_ = 0;
 };
 
 // One debug group for a scope: pushed at construction, popped at scope end, so the
-// group stack is as it was. On a stack the host has filled there is no group: a refused
-// push would raise an error and its pop take one of the host's groups. `name` is a
+// group stack is as it was. On a stack the host has filled there is no group
+// (DebugLabels::groupFits): a refused push would raise an error and its pop take one of
+// the host's groups. `name` is a
 // constant string ("fields/mask field"), passed as it is: nothing is formatted per frame.
 class ScopedDebugGroup {
 public:

@@ -61,7 +61,7 @@ ffglqs::FFResult FXBase::Render(const ProcessOpenGLStruct& frameRecord) {
     const MainDefines looks = mainVariants_.definesFor(params);
     frame.fieldSlopesUsed = looks.make3D || looks.volume3D;
     if (frame.fieldSlopesUsed && !targets_.ensureFieldSlopes()) return ffgl::kFail;
-    const FrameContext context{config_, params, frame, targets_, quad(), debugLabels()};
+    const FrameContext context{config_, params, frame, targets_, quad(), debugLabels().forFrame()};
     if (perf_) perf_->perfFrameBegin();
 
     diagnostics::passTimerBegin(diagnostics::PassSection::Stab);
