@@ -23,12 +23,7 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 36;
 
 using fxtest::GroupRecorder;
-
-GLint groupDepth() {
-    GLint depth = 0;
-    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
-    return depth;
-}
+using fxtest::groupDepth;
 
 // The pushed names, in order, after checking that every push has its pop right after the
 // passes inside it (no group left open, none nested).
@@ -55,11 +50,7 @@ constexpr GLuint kNamesLooked = 1u << 16;
 std::map<GLuint, std::string> labelsOf(GLenum identifier, GLboolean (*exists)(GLuint)) {
     std::map<GLuint, std::string> labels;
     for (GLuint name = 1; name < kNamesLooked; ++name) {
-        if (!exists(name)) continue;
-        char text[256] = {};
-        GLsizei length = 0;
-        glGetObjectLabel(identifier, name, sizeof text, &length, text);
-        labels[name] = std::string(text, static_cast<size_t>(length));
+        if (exists(name)) labels[name] = fxtest::objectLabel(identifier, name);
     }
     return labels;
 }

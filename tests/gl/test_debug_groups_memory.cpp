@@ -34,13 +34,6 @@ std::vector<std::string> entries(const std::vector<fxtest::GroupRecorder::Messag
     return result;
 }
 
-std::string labelOf(GLenum identifier, GLuint name) {
-    char text[64] = {};
-    GLsizei length = 0;
-    glGetObjectLabel(identifier, name, sizeof text, &length, text);
-    return std::string(text, static_cast<size_t>(length));
-}
-
 class DebugGroupsMemoryTest : public fxtest::GlTest {};
 
 TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
@@ -64,9 +57,7 @@ TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
         "+hist/echo capture", "-hist/echo capture", "+state/state pass", "-state/state pass",
         "+main/main pass", "-main/main pass"};
     EXPECT_EQ(entries(log.take()), expected);
-    GLint depth = 0;
-    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(fxtest::groupDepth(), 1);
     for (const std::string& violation : host.violations()) ADD_FAILURE() << violation;
 
     // The echo slots, the state pair and their programs by name, among all the objects of
@@ -74,8 +65,8 @@ TEST_F(DebugGroupsMemoryTest, EchoCaptureAndStatePassRunInTheirOwnNamedGroups) {
     constexpr GLuint kNamesLooked = 1u << 16;
     std::set<std::string> names;
     for (GLuint name = 1; name < kNamesLooked; ++name) {
-        if (glIsTexture(name)) names.insert(labelOf(GL_TEXTURE, name));
-        if (glIsProgram(name)) names.insert(labelOf(GL_PROGRAM, name));
+        if (glIsTexture(name)) names.insert(fxtest::objectLabel(GL_TEXTURE, name));
+        if (glIsProgram(name)) names.insert(fxtest::objectLabel(GL_PROGRAM, name));
     }
     for (const char* name : {"echoTex0", "echoTex1", "stateTex[0]", "stateTex[1]", "echo capture", "state program"})
         EXPECT_EQ(names.count(name), 1u) << name;

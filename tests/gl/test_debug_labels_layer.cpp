@@ -5,6 +5,7 @@
 #include "ffgl/program.h"
 #include "ffgl/render_target.h"
 #include "support/gl_test.h"
+#include "support/debug_group_recorder.h"
 
 #include <string>
 
@@ -12,18 +13,8 @@ namespace {
 
 using fxtest::GlTest;
 
-std::string labelOf(GLenum identifier, GLuint name) {
-    char text[64] = {};
-    GLsizei length = 0;
-    glGetObjectLabel(identifier, name, sizeof text, &length, text);
-    return std::string(text, static_cast<size_t>(length));
-}
-
-GLint groupDepth() {
-    GLint depth = 0;
-    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
-    return depth;
-}
+using fxtest::groupDepth;
+using fxtest::objectLabel;
 
 class DebugLabelsLayerTest : public GlTest {
 };
@@ -51,9 +42,9 @@ TEST_F(DebugLabelsLayerTest, LabelsNameTheTextureTheFramebufferAndTheProgramWhen
                                         (c.expected[0] ? "0.5" : "0.25") + "); }\n"));  // not a cached program
         target.label(c.labels, "maskField[1]");
         program.label(c.labels, "maskField[1]");
-        EXPECT_EQ(labelOf(GL_TEXTURE, target.texture()), c.expected);
-        EXPECT_EQ(labelOf(GL_FRAMEBUFFER, target.framebuffer()), c.expected);
-        EXPECT_EQ(labelOf(GL_PROGRAM, program.id()), c.expected);
+        EXPECT_EQ(objectLabel(GL_TEXTURE, target.texture()), c.expected);
+        EXPECT_EQ(objectLabel(GL_FRAMEBUFFER, target.framebuffer()), c.expected);
+        EXPECT_EQ(objectLabel(GL_PROGRAM, program.id()), c.expected);
     }
 }
 

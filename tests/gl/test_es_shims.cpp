@@ -6,11 +6,13 @@
 #include "ffgl/program.h"
 #include "ffgl/scoped_bindings.h"
 #include "support/gl_test.h"
+#include "test_analysis_support.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,14 +36,7 @@ ffglex::Texture numberedTexture() {
     std::vector<float> texels;
     for (int y = 0; y < kTexHeight; ++y)
         for (int x = 0; x < kTexWidth; ++x) texels.insert(texels.end(), {redAt(x, y), -1.0f, -2.0f, -3.0f});
-    ffglex::Texture texture = ffglex::Texture::create();
-    ffglex::Scoped2DTextureBinding bound(texture.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kTexWidth, kTexHeight, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+    return fxtest::analysis::makeTexture(fxtest::analysis::Image(kTexWidth, kTexHeight, std::move(texels)), GL_RGBA32F);
 }
 
 std::vector<float> drawProbes(const std::string& functions, const std::string& main, int width, int height,

@@ -1,6 +1,6 @@
 // Records the push and pop messages of the application's debug groups, and any GL error,
 // while it lives; the debug callback that was installed (a host's error log, the GL test
-// fixture's check) comes back after. GL comes from the includer: the GL tests' loader
+// fixture's check) comes back after. Also the group stack's depth and an object's label. GL comes from the includer: the GL tests' loader
 // (ffgl/gl.h) or the host toolkit's (fxhost/gl/gl.h), which must be included first.
 #pragma once
 
@@ -16,6 +16,19 @@
 #include <vector>
 
 namespace fxtest {
+
+inline GLint groupDepth() {
+    GLint depth = 0;
+    glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+    return depth;
+}
+
+inline std::string objectLabel(GLenum identifier, GLuint name) {
+    char text[256] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(identifier, name, sizeof text, &length, text);
+    return std::string(text, static_cast<size_t>(length));
+}
 
 class GroupRecorder {
 public:
