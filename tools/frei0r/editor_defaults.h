@@ -5,8 +5,6 @@
 // keeps the plug-in's defaults for hosts that read no description (FFmpeg, GStreamer, melt).
 #pragma once
 
-#include <algorithm>
-
 #include "fxhost/plugin/description.h"
 #include "fxhost/plugin/opaque_defaults.h"
 
@@ -14,10 +12,7 @@ namespace fxbridge {
 
 // `description` with the opaque-source table's values as defaults, within each range.
 inline fxhost::PluginDescription withOpaqueSourceDefaults(fxhost::PluginDescription description) {
-    for (fxhost::ParameterInfo& p : description.parameters)
-        for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
-            if (fxhost::sameName(o.parameter, p.name))
-                p.defaultValue = std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
+    for (fxhost::ParameterInfo& p : description.parameters) p.defaultValue = fxhost::opaqueSourceDefault(p);
     return description;
 }
 

@@ -34,12 +34,6 @@ std::string labelOf(const fxhost::ParameterInfo& p) {
     return label;
 }
 
-float defaultOf(const fxhost::ParameterInfo& p) {
-    for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
-        if (fxhost::sameName(o.parameter, p.name)) return std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
-    return p.defaultValue;
-}
-
 // Whether `value` is a whole number of steps from 0, as far as a float tells.
 bool onGrid(double value, double step) {
     const double k = std::round(value / step);
@@ -72,7 +66,7 @@ long long nearestElement(const fxhost::ParameterInfo& p, float value) {
 std::vector<FilterParameter> filterParameters(const fxhost::PluginDescription& description) {
     std::vector<FilterParameter> parameters;
     for (const fxhost::ParameterInfo& p : description.parameters)
-        if (carriesNumber(p.type)) parameters.push_back({p, controlOf(p), labelOf(p), defaultOf(p)});
+        if (carriesNumber(p.type)) parameters.push_back({p, controlOf(p), labelOf(p), fxhost::opaqueSourceDefault(p)});
     return parameters;
 }
 

@@ -6,6 +6,10 @@
 // lacks are ignored.
 #pragma once
 
+#include <algorithm>
+
+#include "fxhost/plugin/description.h"
+
 namespace fxhost {
 
 struct DefaultOverride {
@@ -17,5 +21,13 @@ inline constexpr DefaultOverride kOpaqueSourceDefaults[] = {
     {"Body_Emit", 0.0f},
     {"Keep", 1.0f},
 };
+
+// `p`'s starting value for an opaque source: the table's, within p's range, or the
+// plug-in's own.
+inline float opaqueSourceDefault(const ParameterInfo& p) {
+    for (const DefaultOverride& o : kOpaqueSourceDefaults)
+        if (sameName(o.parameter, p.name)) return std::clamp(o.value, std::min(p.min, p.max), std::max(p.min, p.max));
+    return p.defaultValue;
+}
 
 }  // namespace fxhost

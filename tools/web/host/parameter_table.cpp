@@ -123,11 +123,7 @@ std::vector<std::pair<std::uint32_t, float>> ParameterTable::defaults(bool opaqu
     std::vector<std::pair<std::uint32_t, float>> changes;
     for (const fxhost::ParameterInfo& p : description_.parameters) {
         if (!isNumeric(p)) continue;
-        float value = p.defaultValue;
-        if (opaqueSource)
-            for (const fxhost::DefaultOverride& o : fxhost::kOpaqueSourceDefaults)
-                if (fxhost::sameName(p.name, o.parameter)) value = o.value;
-        changes.emplace_back(p.index, value);
+        changes.emplace_back(p.index, opaqueSource ? fxhost::opaqueSourceDefault(p) : p.defaultValue);
     }
     return changes;
 }
