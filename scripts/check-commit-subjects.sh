@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 limit=72
 # The last commit before the rule.
-rule_base=096ae27
+rule_base=096ae2748d3745b65eafa2d3f8e6be1d75bd1d81
 if ! git rev-parse -q --verify "$rule_base^{commit}" >/dev/null 2>&1; then
   echo "commit subjects: $rule_base is not in this clone's history; not checked"
   exit 0

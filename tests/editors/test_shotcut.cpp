@@ -266,13 +266,7 @@ protected:
                                                      "f=rawvideo", "vcodec=rawvideo", "pix_fmt=rgb24", "real_time=-1",
                                                      "an=1"});
         EXPECT_EQ(r.status, 0) << r.output;
-        const std::vector<std::uint8_t> bytes = fileBytes(out);
-        const std::size_t size = static_cast<std::size_t>(kWidth) * kHeight * 3;
-        Frames frames;
-        for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-            frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-        return frames;
+        return rawFrames(out, kWidth, kHeight, 3);
     }
 
     static inline std::unique_ptr<ScratchFolder> scratch_;

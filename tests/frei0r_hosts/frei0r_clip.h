@@ -21,7 +21,7 @@ namespace fxtest {
 constexpr int kClipFrames = 24;
 constexpr int kClipRate = 30;
 
-// Raw RGBA frames, one after another.
+// Raw frames, one after another (RGBA unless told).
 using Frames = std::vector<std::vector<std::uint8_t>>;
 
 inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -29,9 +29,9 @@ inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline Frames rawFrames(const std::string& path, int width, int height) {
+inline Frames rawFrames(const std::string& path, int width, int height, int channels = 4) {
     const std::vector<std::uint8_t> bytes = fileBytes(path);
-    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    const std::size_t size = static_cast<std::size_t>(width) * height * channels;
     Frames frames;
     for (std::size_t at = 0; at + size <= bytes.size(); at += size)
         frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),

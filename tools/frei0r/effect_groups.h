@@ -13,10 +13,10 @@
 // one filter split across render threads: the same size, each instance on a render thread
 // of its own, and times that interleave: close to the group's latest (within a second, or
 // twice its frame interval per member with many render threads), and never a time
-// another member has passed. A member leaves its group as soon as that evidence breaks (it passes a time another
-// member passed, or a time far from the group's), and a member that seeks looks again. The
-// group's latest time passed again is no such break: past a clip's end every render thread
-// passes the clip's last time again.
+// another member has passed. A member leaves its group as soon as that evidence breaks
+// (it passes a time another member passed, or a time far from the group's), and a member
+// that seeks looks again. The group's latest time passed again is no such break: past a
+// clip's end every render thread passes the clip's last time again.
 // Where two groups fit equally well (two filters whose clips start together), the order in
 // which a render thread calls its instances within one frame tells them apart.
 #pragma once

@@ -204,6 +204,7 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
     if (repeated_.reuse(request.group, handedOver, out)) {
         order_.finished(request.group);
         orderChanged_.notify_all();
+        if (instance.sliced) passThrough(instance, in, out);
         return;
     }
 
@@ -221,9 +222,10 @@ void Frei0rBridge::render(std::unique_lock<std::mutex>& lock, Instance& instance
         reportOnce(failure + "; frames pass through unchanged");
         passThrough(instance, in, out);
     }
-    repeated_.keep(request.group, groups_.members(request.group), handedOver, out);
-    // Slice threads found meanwhile: what was drawn is a strip taken for a frame.
+    // Slice threads found meanwhile (while this frame waited or drew): what was drawn is a
+    // strip taken for a frame.
     if (instance.sliced) passThrough(instance, in, out);
+    repeated_.keep(request.group, groups_.members(request.group), handedOver, out);
 }
 
 void Frei0rBridge::slicedPassThrough(Instance& instance, const std::uint32_t* in, std::uint32_t* out) {
