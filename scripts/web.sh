@@ -91,5 +91,18 @@ if [ "$test_deps" -eq 1 ] && [ -f tests/web/package.json ]; then
 fi
 
 [ "$serve" -eq 1 ] || exit 0
-echo "Serving $page on http://127.0.0.1:$port/ (Ctrl+C stops)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
+# Python's own server, on this machine only; a port in use is said in one line.
+exec python3 - "$port" "$page" <<'PY'
+import functools, http.server, sys
+port, root = int(sys.argv[1]), sys.argv[2]
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=root)
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as e:
+    sys.exit(f"web.sh: cannot serve on 127.0.0.1:{port}: {e.strerror} (--port N serves on another)")
+print(f"Serving {root} on http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY

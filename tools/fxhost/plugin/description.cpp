@@ -35,11 +35,8 @@ constexpr TypeName kTypeNames[] = {
     {100, "text"}, {200, "hue"}, {201, "saturation"}, {202, "brightness"}, {203, "alpha"},
 };
 
-constexpr std::uint32_t kTypeFile = 14;
 // More than this is taken for garbage, not a list to walk.
 constexpr std::uint32_t kMaxListLength = 4096;
-
-bool isTextType(std::uint32_t type) { return type == ffgl::kTypeText || type == kTypeFile; }
 
 // A count the plug-in answered, or 0 when it failed.
 std::uint32_t listLength(std::uint32_t answer, const char* what) {
@@ -185,6 +182,11 @@ std::string formatDescription(const PluginDescription& d) {
 }
 
 bool sameName(std::string_view a, std::string_view b) { return normalisedName(a) == normalisedName(b); }
+
+bool isTextType(std::uint32_t type) {
+    constexpr std::uint32_t kTypeFile = 14;
+    return type == ffgl::kTypeText || type == kTypeFile;
+}
 
 const ParameterInfo* findParameter(const PluginDescription& description, std::string_view name) {
     for (const ParameterInfo& p : description.parameters)

@@ -72,6 +72,9 @@ const ParameterInfo* findParameter(const PluginDescription& description, std::st
 // Names compare equal when they differ only in case and in blanks versus underscores.
 bool sameName(std::string_view a, std::string_view b);
 
+// Whether a parameter of this FFGL type carries text (text, file) rather than a number.
+bool isTextType(std::uint32_t type);
+
 // "ranged", "option", ... for a type code.
 std::string parameterTypeName(std::uint32_t type);
 

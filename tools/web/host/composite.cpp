@@ -53,15 +53,6 @@ void main() {
 // The desktop host's checkerboard: its squares' size; the greys come from checkerShade.
 constexpr int kCheckerSquare = 8;
 
-struct NamedBackground {
-    const char* name;
-    Background background;
-};
-constexpr NamedBackground kBackgrounds[] = {{"black", Background::Black},
-                                            {"checker", Background::Checker},
-                                            {"input", Background::Input},
-                                            {"transparent", Background::Transparent}};
-
 std::string infoLog(GLuint object, bool program) {
     GLint length = 0;
     program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
@@ -86,12 +77,6 @@ GLuint compiled(GLenum stage, const char* text, std::string* error) {
 }
 
 }  // namespace
-
-std::optional<Background> backgroundNamed(const std::string& name) {
-    for (const NamedBackground& entry : kBackgrounds)
-        if (name == entry.name) return entry.background;
-    return std::nullopt;
-}
 
 bool Composite::create(std::string* error) {
     const GLuint vertex = compiled(GL_VERTEX_SHADER, kVertex, error);

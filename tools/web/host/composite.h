@@ -3,7 +3,6 @@
 // host's rounding, so a canvas shows the same pixels as ffgl_host's flattened frames.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "gl_names.h"
@@ -11,9 +10,6 @@
 namespace fxweb {
 
 enum class Background { Black = 0, Checker = 1, Input = 2, Transparent = 3 };
-
-// "black", "checker", "input", "transparent"; nothing for any other name.
-std::optional<Background> backgroundNamed(const std::string& name);
 
 class Composite {
 public:

@@ -11,7 +11,6 @@
 #include "fxhost/host_error.h"
 #include "fxhost/cli/options.h"
 #include "json_text.h"
-#include "opaque_defaults_json.h"
 #include "web_host.h"
 
 // The plug-in linked into the module: reached through its entry point only.
@@ -81,9 +80,6 @@ EMSCRIPTEN_KEEPALIVE const char* zir_apply_preset(const char* text) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zir_preset() { return handOut(gHost->parameters().presetJson()); }
-
-// The toolkit's starting values for opaque sources, as a JSON object.
-EMSCRIPTEN_KEEPALIVE const char* zir_opaque_defaults() { return handOut(fxweb::opaqueDefaultsJson()); }
 
 // The input texture for a width x height picture; 0 past the texture size limit.
 EMSCRIPTEN_KEEPALIVE unsigned zir_input_texture(int width, int height) { return gHost->inputTexture(width, height); }

@@ -1,8 +1,7 @@
 #include "host_textures.h"
 
+#include <algorithm>
 #include <vector>
-
-#include "fxhost/media/image.h"
 
 namespace fxweb {
 namespace {
@@ -20,14 +19,12 @@ void allocateRgba8(GLuint texture, int width, int height) {
 
 }  // namespace
 
-bool fitsTextureLimit(int width, int height) {
-    GLint limit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+bool fitsTextureLimit(int width, int height, int limit) {
     return width > 0 && height > 0 && width <= limit && height <= limit;
 }
 
 GLuint InputTexture::prepare(int width, int height) {
-    if (!fitsTextureLimit(width, height)) return 0;
+    if (!fitsTextureLimit(width, height, limit_)) return 0;
     if (texture_.id() == 0 || width != width_ || height != height_) {
         texture_ = makeTexture();
         allocateRgba8(texture_.id(), width, height);
@@ -38,14 +35,18 @@ GLuint InputTexture::prepare(int width, int height) {
 }
 
 bool InputTexture::uploadStraight(const std::uint8_t* rgba, int width, int height) {
-    if (!fitsTextureLimit(width, height)) return false;
-    fxhost::Image picture(width, height);
-    picture.rgba.assign(rgba, rgba + picture.rgba.size());
-    fxhost::premultiplyAlpha(picture);
-    const std::vector<std::uint8_t> bottomFirst = fxhost::rowsReversed(picture.rgba, width, height);
+    if (!fitsTextureLimit(width, height, limit_)) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    staging_.width = width;
+    staging_.height = height;
+    staging_.rgba.assign(rgba, rgba + row * height);
+    fxhost::premultiplyAlpha(staging_);
+    // GL's bottom row first.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(staging_.pixel(0, y), staging_.pixel(0, y) + row, staging_.pixel(0, height - 1 - y));
     glBindTexture(GL_TEXTURE_2D, prepare(width, height));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, staging_.rgba.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
@@ -57,7 +58,7 @@ FFGLTextureStruct InputTexture::record() const {
 }
 
 bool OutputTarget::resize(int width, int height) {
-    if (!fitsTextureLimit(width, height)) return false;
+    if (!fitsTextureLimit(width, height, limit_)) return false;
     texture_ = makeTexture();
     allocateRgba8(texture_.id(), width, height);
     framebuffer_ = makeFramebuffer();

@@ -5,15 +5,18 @@
 #include <cstdint>
 
 #include "ffgl/abi.h"
+#include "fxhost/media/image.h"
 #include "gl_names.h"
 
 namespace fxweb {
 
-// Whether a width x height texture fits the current context's limit.
-bool fitsTextureLimit(int width, int height);
+// Whether a width x height texture fits `limit` (the context's GL_MAX_TEXTURE_SIZE).
+bool fitsTextureLimit(int width, int height, int limit);
 
 class InputTexture {
 public:
+    // `limit`: the context's texture size limit, read once (it never changes).
+    explicit InputTexture(int limit = 0) : limit_(limit) {}
     // Makes storage for a width x height picture when the size changes (cleared to
     // transparent black) and returns the texture; the page uploads into it. 0, with the
     // texture before kept, for a size past the context's limit.
@@ -28,13 +31,16 @@ public:
     bool empty() const { return texture_.id() == 0; }
 
 private:
+    int limit_;
     TextureName texture_;
     int width_ = 0;
     int height_ = 0;
+    fxhost::Image staging_;  // uploadStraight's picture, kept: one comes every frame
 };
 
 class OutputTarget {
 public:
+    explicit OutputTarget(int limit = 0) : limit_(limit) {}
     // (Re)makes the RGBA8 texture and framebuffer; false past the context's texture size
     // limit or when the framebuffer is incomplete.
     bool resize(int width, int height);
@@ -46,6 +52,7 @@ public:
     void clear();
 
 private:
+    int limit_;
     TextureName texture_;
     FramebufferName framebuffer_;
     int width_ = 0;

@@ -11,7 +11,7 @@
 namespace fxweb {
 namespace {
 
-bool isNumeric(const fxhost::ParameterInfo& p) { return p.type != ffgl::kTypeText && p.type != 14; }
+bool isNumeric(const fxhost::ParameterInfo& p) { return !fxhost::isTextType(p.type); }
 
 struct KindName {
     std::uint32_t type;

@@ -21,7 +21,6 @@ public:
 
     // The errors recorded since the last take, oldest first.
     std::vector<std::string> takeGlErrors();
-    bool checksGlErrors() const { return checkGlErrors_; }
     FFPlugMainFn plugMain() const { return plugMain_; }
 
 private:

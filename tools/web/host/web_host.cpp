@@ -67,6 +67,9 @@ StartResult WebHost::start(const std::string& target, int width, int height) {
         }
     }
     if (!composite_.create(&error_)) return StartResult::PluginFailed;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit_);
+    input_ = InputTexture(textureLimit_);
+    output_ = OutputTarget(textureLimit_);
     // Frames follow the clip's time, never the wall clock.
     fxhost::choosePluginClock(fxhost::PluginClock::HostTime);
     try {
@@ -120,13 +123,6 @@ GLuint WebHost::inputTexture(int width, int height) {
 bool WebHost::uploadStraight(const std::uint8_t* rgba, int width, int height) {
     emscripten_webgl_make_context_current(context_);
     return input_.uploadStraight(rgba, width, height);
-}
-
-int WebHost::textureLimit() {
-    emscripten_webgl_make_context_current(context_);
-    GLint limit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-    return limit;
 }
 
 bool WebHost::resize(int width, int height) {

@@ -41,8 +41,8 @@ public:
     // 0 for a picture past the context's texture size limit.
     GLuint inputTexture(int width, int height);
     bool uploadStraight(const std::uint8_t* rgba, int width, int height);
-    // The context's texture size limit.
-    int textureLimit();
+    // The context's texture size limit, read at start.
+    int textureLimit() const { return textureLimit_; }
 
     // One frame at `seconds` of the clip, then the composite onto the width x height
     // canvas. False (and `error()`) when the plug-in failed the frame.
@@ -62,6 +62,7 @@ private:
     std::unique_ptr<ParameterTable> parameters_;
     void* instance_ = nullptr;
     bool initialised_ = false;
+    GLint textureLimit_ = 0;
     InputTexture input_;
     OutputTarget output_;
     Composite composite_;

@@ -13,20 +13,27 @@ class EffectError extends Error {
   }
 }
 
-// Every non-empty info log of the context's compiles and links, in the order seen.
+// Where a context's compile and link logs go: the list of the effect that uses it now.
+const kLogSink = Symbol('zir-evarodive shader logs');
+
+// Every non-empty info log of the context's compiles and links, in the order seen, into
+// `logs` (null: nowhere). A canvas gives a new effect the same context again, so the
+// context is wrapped once and each effect only points the sink at its own list.
 function recordShaderLogs(gl, logs) {
-  const compile = gl.compileShader;
-  const link = gl.linkProgram;
-  gl.compileShader = function (shader) {
-    compile.call(gl, shader);
-    const log = gl.getShaderInfoLog(shader);
-    if (log && log.trim()) logs.push(log.trim());
-  };
-  gl.linkProgram = function (program) {
-    link.call(gl, program);
-    const log = gl.getProgramInfoLog(program);
-    if (log && log.trim()) logs.push(log.trim());
-  };
+  if (!(kLogSink in gl)) {
+    const compile = gl.compileShader;
+    const link = gl.linkProgram;
+    const keep = (log) => { if (log && log.trim()) gl[kLogSink].push(log.trim()); };
+    gl.compileShader = function (shader) {
+      compile.call(gl, shader);
+      if (gl[kLogSink]) keep(gl.getShaderInfoLog(shader));
+    };
+    gl.linkProgram = function (program) {
+      link.call(gl, program);
+      if (gl[kLogSink]) keep(gl.getProgramInfoLog(program));
+    };
+  }
+  gl[kLogSink] = logs;
 }
 
 // Runs `start` with the canvas's WebGL2 context, once made, handed to `made` first.
@@ -234,6 +241,7 @@ class Effect {
     const lastErrors = JSON.parse(this.#module.UTF8ToString(this.#module._zir_release()));
     if (this.#debugGl) this.#glErrors.push(...lastErrors);
     delete this.#module.canvasTargets[kCanvasTarget];
+    if (this.#gl && this.#gl[kLogSink] === this.#shaderLogs) recordShaderLogs(this.#gl, null);
     this.#released = true;
   }
 
@@ -280,12 +288,18 @@ class Effect {
   #upload(source) {
     const module = this.#module;
     if (typeof ImageData !== 'undefined' && source instanceof ImageData) {
-      const bytes = source.width * source.height * 4;
-      const at = module._malloc(bytes);
-      module.heapBytes().set(source.data, at);
-      const uploaded = module._zir_upload_straight(at, source.width, source.height);
-      module._free(at);
-      if (!uploaded) this.#tooLarge(source.width, source.height);
+      const { width, height } = source;
+      // Refused before the copy: the module's memory grows and never shrinks.
+      const limit = module._zir_texture_limit();
+      if (width > limit || height > limit) this.#tooLarge(width, height);
+      const at = module._malloc(width * height * 4);
+      if (!at) throw new RangeError(`no memory for a ${width}x${height} picture`);
+      try {
+        module.heapBytes().set(source.data, at);
+        if (!module._zir_upload_straight(at, width, height)) this.#tooLarge(width, height);
+      } finally {
+        module._free(at);
+      }
       return;
     }
     const [width, height] = sourceSize(source);

@@ -1,12 +1,6 @@
 // Inside the Emscripten module (--post-js): what effect.js needs of the module's own GL
 // tables, which the module does not export otherwise.
 
-// The WebGL2 context behind a context handle of emscripten_webgl_create_context.
-Module['webglContext'] = function (handle) {
-  var context = GL.getContext(handle);
-  return context ? context.GLctx : null;
-};
-
 // The WebGLTexture behind a texture name the C++ side made.
 Module['webglTexture'] = function (name) {
   return GL.textures[name] || null;

@@ -36,7 +36,7 @@ export interface Clip {
   height: number;
   /** ffgl_host's frame rate for it: frame i is at i / frameRate seconds. */
   frameRate: number;
-  /** One full swing of the arms; the clip loops seamlessly after it (any index is drawn). */
+  /** One full swing of the arms (the body's sway takes twice as many); every index has its own picture. */
   frameCount: number;
   /** Frame `index` (a whole number from 0), straight alpha as ImageData holds it. */
   frame(index: number): ImageData;
