@@ -190,6 +190,24 @@ protected:
         return checker.violations();
     }
 
+    // A frame as OBS calls the plug-in: one save, then `calls` hand-overs, each followed by
+    // the stand-in's leak and the checker, which puts the state back as handed over (and so
+    // the restore reads the units no more).
+    void obsFrame(int calls, const std::function<void()>& standInLeaves) {
+        fxobs::SavedGlState saved;
+        fxhost::HostBindings output;
+        output.drawFramebuffer = output.readFramebuffer = static_cast<GLint>(objects_->framebuffers[2]);
+        output.viewport = {0, 0, 16, 8};
+        for (int call = 0; call < calls; ++call) {
+            saved.handOver(objects_->framebuffers[2], 16, 8);
+            standInLeaves();
+            fxhost::GlStateChecker checker;
+            checker.check("PROCESS_OPENGL", output);
+            EXPECT_FALSE(checker.violations().empty()) << "the leak was not seen";
+            saved.unitsCheckedBack();
+        }
+    }
+
     int units_ = 0;
 };
 
@@ -251,6 +269,22 @@ TEST_F(StateTableLeakTest, EachBindingLeftOnAUnitIsReportedAndOBSGetsEverythingB
                 << violations[0].state;
         }
     }
+}
+
+TEST_F(StateTableLeakTest, UnitsTheCheckerPutBackAreNotReadAgainAndOBSGetsEverythingBack) {
+    for (int calls : {1, 3})
+        for (int unit : {0, 5, units_ - 1})
+            for (const fxhost::GlUnitStateItem& u : fxhost::glUnitStateItems()) {
+                SCOPED_TRACE(std::string(u.what) + " on unit " + std::to_string(unit) + ", " +
+                             std::to_string(calls) + " calls");
+                setHostState(unit % 2 == 0);
+                const GlState before = GlState::current(units_);
+                const GLuint leaked = u.target ? objects_->texturesFor.at(u.target + 0x10000) : objects_->samplers[1];
+                obsFrame(calls, [&] { writeUnit(u, unit, leaked); });
+                const GlState after = GlState::current(units_);
+                EXPECT_EQ(after.items, before.items);
+                EXPECT_EQ(after.units, before.units);
+            }
 }
 
 TEST_F(StateTableLeakTest, AStandInThatLeavesEverythingAtOnceChangesNothingForOBS) {

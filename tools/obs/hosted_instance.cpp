@@ -21,8 +21,14 @@ HostedInstance::~HostedInstance() { call(ffgl::kDeinstantiateGL, ffgl::mixedUInt
 
 FFMixed HostedInstance::call(std::uint32_t code, FFMixed input) {
     SavedGlState saved;
+    return call(saved, code, input);
+}
+
+FFMixed HostedInstance::call(SavedGlState& saved, std::uint32_t code, FFMixed input) {
     saved.handOver(output_.framebuffer, output_.width, output_.height);
-    return host_.call(code, input, handle_);
+    const FFMixed result = host_.call(code, input, handle_);
+    saved.unitsCheckedBack();
+    return result;
 }
 
 bool HostedInstance::setParameter(std::uint32_t index, float value) {
@@ -34,16 +40,19 @@ bool HostedInstance::drawFrame(const FFGLTextureStruct& input, double seconds, f
     double time = fxhost::hostTimeOfFrame(seconds);
     const double bars = time * bpm / 60.0 / 4.0;
     const SetBeatinfoStruct beat{bpm, static_cast<float>(bars - std::floor(bars))};
-    call(ffgl::kSetTime, ffgl::mixedPointer(&time));
-    call(ffgl::kSetBeatInfo, ffgl::mixedPointer(&beat));
-
+    // One save and restore of the host's state for the frame's three calls.
     SavedGlState saved;
+    call(saved, ffgl::kSetTime, ffgl::mixedPointer(&time));
+    call(saved, ffgl::kSetBeatInfo, ffgl::mixedPointer(&beat));
+
     saved.handOver(output_.framebuffer, output_.width, output_.height);
     glClear(GL_COLOR_BUFFER_BIT);  // the clear colour handed over is transparent black
     FFGLTextureStruct texture = input;
     FFGLTextureStruct* textures[] = {&texture};
     ProcessOpenGLStruct frame{1, textures, output_.framebuffer};
-    return host_.call(ffgl::kProcessOpenGL, ffgl::mixedPointer(&frame), handle_).UIntValue == ffgl::kSuccess;
+    const FFMixed result = host_.call(ffgl::kProcessOpenGL, ffgl::mixedPointer(&frame), handle_);
+    saved.unitsCheckedBack();
+    return result.UIntValue == ffgl::kSuccess;
 }
 
 }  // namespace fxobs

@@ -10,6 +10,7 @@
 
 #include "ffgl/abi.h"
 #include "fxhost/plugin/host.h"
+#include "obs/saved_gl_state.h"
 
 namespace fxobs {
 
@@ -36,6 +37,7 @@ public:
 
 private:
     FFMixed call(std::uint32_t code, FFMixed input);
+    FFMixed call(SavedGlState& saved, std::uint32_t code, FFMixed input);
 
     fxhost::Host& host_;
     OutputTarget output_;

@@ -20,10 +20,15 @@ public:
 
     // FFGL's defaults, `framebuffer` bound for drawing and reading, viewport 0,0 w x h.
     void handOver(GLuint framebuffer, int width, int height);
+    // The plug-in was called through fxhost::Host, whose state checker puts every texture
+    // unit back as handed over: neither the next hand-over nor the restore reads them again.
+    void unitsCheckedBack() { unitsAsHanded_ = !handed_.units.empty(); }
 
 private:
     int textureUnits_;
     fxhost::GlState saved_;
+    fxhost::GlState handed_;
+    bool unitsAsHanded_ = false;
 };
 
 }  // namespace fxobs
