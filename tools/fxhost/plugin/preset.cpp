@@ -8,6 +8,7 @@
 
 #include "ffgl/abi.h"
 #include "fxhost/host_error.h"
+#include "fxhost/plugin/json_text.h"
 #include "fxhost/plugin/parameter_value.h"
 #include "fxhost/media/whole_file.h"
 #ifndef _WIN32
@@ -110,27 +111,8 @@ private:
     size_t pos_ = 0;
 };
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 bool isNumberText(const std::string& text) {
     return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-');
-}
-
-// The fewest digits that read back as the same float (nine always do).
-std::string shortestText(float value) {
-    char number[32];
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(number, sizeof number, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(number, nullptr) == value) break;
-    }
-    return number;
 }
 
 }  // namespace
@@ -160,7 +142,7 @@ std::vector<PresetEntry> presetEntries(const PluginDescription& description, con
         std::string text;
         for (const ParameterElement& e : parameter.elements)
             if (parameter.type == ffgl::kTypeOption && e.value == value) text = e.label;
-        if (text.empty()) text = shortestText(value);
+        if (text.empty()) text = shortestNumberText(value);
         entries.push_back({parameter.name, text});
     }
     return entries;

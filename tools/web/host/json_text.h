@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/plugin/json_text.h"
+
 namespace fxweb {
 
-// A JSON string literal, quotes included.
-std::string jsonString(const std::string& text);
-// A finite number in its shortest form that reads back as the same float.
+using fxhost::jsonString;
+// A number that reads back as the same float; 0 for one JSON cannot hold.
 std::string jsonNumber(float value);
 // ["a", "b"]
 std::string jsonStrings(const std::vector<std::string>& texts);
