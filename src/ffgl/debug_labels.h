@@ -34,9 +34,7 @@ public:
 
     bool enabled() const { return enabled_; }
     // Whether a pass may push its group: on, with room on the stack when last looked.
-    bool groupFits() const { return enabled_ && groupFits_; }
-    // The deepest group stack the context allows (at least 64); the host's groups count.
-    GLint maxGroupDepth() const { return maxGroupDepth_; }
+    bool groupFits() const { return groupFits_; }
     // glObjectLabel. `text` is a constant string; nothing happens when off or `name` is 0.
     void label(LabelledObject kind, GLuint name, const char* text) const;
 
@@ -45,14 +43,14 @@ private:
 
     bool enabled_ = false;
     bool groupFits_ = false;
-    GLint maxGroupDepth_ = 0;
+    GLint maxGroupDepth_ = 0;  // the deepest stack the context allows; the host's groups count
 };
 
 // One debug group for a scope: pushed at construction, popped at scope end, so the
 // group stack is as it was. On a stack the host has filled there is no group
 // (DebugLabels::groupFits): a refused push would raise an error and its pop take one of
-// the host's groups. `name` is a
-// constant string ("fields/mask field"), passed as it is: nothing is formatted per frame.
+// the host's groups. `name` is a constant string ("fields/mask field"), passed as it is:
+// nothing is formatted per frame.
 class ScopedDebugGroup {
 public:
     ScopedDebugGroup(const DebugLabels& labels, const char* name);
