@@ -43,7 +43,9 @@ private:
 
     bool enabled_ = false;
     bool groupFits_ = false;
+#if FX_KHR_DEBUG
     GLint maxGroupDepth_ = 0;  // the deepest stack the context allows; the host's groups count
+#endif
 };
 
 // One debug group for a scope: pushed at construction, popped at scope end, so the
